@@ -12,7 +12,7 @@ endif
 STANDALONE := $(BUILD_DIR)/Orbivex_artefacts/$(CONFIG)/Standalone/Orbivex
 VST3_BUNDLE := $(BUILD_DIR)/Orbivex_artefacts/$(CONFIG)/VST3/Orbivex.vst3
 
-.PHONY: deps configure build run test install clean format
+.PHONY: deps configure build run test test-asan test-tsan fuzz install clean format
 
 deps:
 	@bash scripts/install-deps.sh
@@ -28,6 +28,23 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure --timeout 600
+
+# The whole suite again under AddressSanitizer with UndefinedBehaviorSanitizer, and under
+# ThreadSanitizer; each in its own build directory, in Debug so the framework's assertions run too.
+test-asan: deps
+	cmake -S . -B build-asan $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DORBIVEX_SANITIZER=address
+	cmake --build build-asan --parallel $(JOBS)
+	cd build-asan && ctest --output-on-failure --timeout 900
+
+test-tsan: deps
+	cmake -S . -B build-tsan $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DORBIVEX_SANITIZER=thread
+	cmake --build build-tsan --parallel $(JOBS)
+	cd build-tsan && ctest --output-on-failure --timeout 900
+
+# libFuzzer on the saved-state reader, built with clang, for FUZZ_SECONDS.
+FUZZ_SECONDS ?= 120
+fuzz: deps
+	JOBS=$(JOBS) bash tests/fuzz/run-fuzzer.sh build-fuzz -max_total_time=$(FUZZ_SECONDS)
 
 install: build
 	mkdir -p $(HOME)/.vst3 $(HOME)/.local/bin $(HOME)/.local/share/applications $(HOME)/.local/share/icons/hicolor/256x256/apps

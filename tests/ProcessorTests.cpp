@@ -82,6 +82,11 @@ TEST_F (ProcessorFixture, FollowsTheHostTempoBlockByBlock)
         { "negative", -60.0, -60.0, 1.0 },
         { "huge", 1.0e9, 1.0e9, 1.0e9 },
         { "infinity floors like NaN", infinity, infinity, 1.0 },
+        { "minus infinity", -infinity, -infinity, 1.0 },
+        { "smallest subnormal", std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::denorm_min(), 1.0 },
+        { "exactly the floor", 1.0, 1.0, 1.0 },
+        { "just above the floor", 1.0000001, 1.0000001, 1.0000001 },
+        { "largest finite", std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), std::numeric_limits<double>::max() },
         { "back to a normal tempo", 98.5, 98.5, 98.5 },
     };
 

@@ -1,0 +1,175 @@
+#include "plugin/PluginProcessor.h"
+#include "support/MessageLoop.h"
+#include "support/StateChecks.h"
+#include "support/TestPlayHead.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <thread>
+#include <vector>
+
+namespace
+{
+// Tempos the play head reports in turn, the hostile ones included.
+const double reportedTempos[] = { 90.5,
+                                  128.0,
+                                  140.25,
+                                  174.0,
+                                  999.0,
+                                  0.5,
+                                  0.0,
+                                  -60.0,
+                                  1.0e9,
+                                  std::numeric_limits<double>::quiet_NaN(),
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity() };
+
+// What getEffectiveBpm may make of them: the finite ones above 1 as they are, the rest 1.0.
+bool isReportedTempo (double bpm)
+{
+    return bpm == 1.0
+           || std::any_of (std::begin (reportedTempos), std::end (reportedTempos), [bpm] (double t) {
+                  return std::isfinite (t) && t > 1.0 && t == bpm;
+              });
+}
+
+// The two saved states the host thread alternates between; neither tempo is one the play head reports.
+constexpr double manualA = 77.25;
+constexpr double manualB = 61.5;
+
+bool isManualTempo (double bpm) { return bpm == manualA || bpm == manualB; }
+
+juce::MemoryBlock makeSavedState (float manual, bool useHost)
+{
+    OrbivexAudioProcessor source;
+    auto* m = source.apvts.getParameter ("manualBpm");
+    auto* u = source.apvts.getParameter ("useHost");
+    m->setValueNotifyingHost (m->convertTo0to1 (manual));
+    u->setValueNotifyingHost (useHost ? 1.0f : 0.0f);
+
+    juce::MemoryBlock block;
+    source.getStateInformation (block);
+    return block;
+}
+
+void restore (OrbivexAudioProcessor& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+}
+
+// The host's audio thread, its message thread (the editor's timer and toggle) and a host
+// thread saving and restoring state all work on one processor at once. Run under ThreadSanitizer
+// this finds data races; in every build it checks that a reader never sees a tempo that
+// nobody reported. Bounded by iteration counts, with a time cap only as a safety net.
+TEST (Concurrency, AudioMessageAndStateThreadsShareOneProcessor)
+{
+    const auto stateA = makeSavedState (static_cast<float> (manualA), true);
+    const auto stateB = makeSavedState (static_cast<float> (manualB), false);
+
+    OrbivexAudioProcessor processor;
+    orbivex::test::TestPlayHead playHead;
+    processor.setPlayHead (&playHead);
+    processor.prepareToPlay (48000.0, 64);
+    restore (processor, stateA);
+
+    std::atomic<bool> stop { false };
+    std::atomic<bool> tempoReported { false };
+    std::atomic<int> audioBlocks { 0 };
+    std::atomic<int> stateRounds { 0 };
+    // Odd while a restore is under way: the reader knows whether the host thread may have
+    // switched useHost while it read.
+    std::atomic<unsigned> restoreSequence { 0 };
+    std::atomic<int> badBlocks { 0 };
+
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 64);
+        buffer.clear();
+        juce::MidiBuffer midi;
+
+        for (std::size_t i = 0; ! stop.load(); ++i)
+        {
+            if (i % 7 == 6)
+                playHead.clearBpm();
+            else
+                playHead.setBpm (reportedTempos[i % std::size (reportedTempos)]);
+
+            processor.processBlock (buffer, midi);
+
+            if (i % 7 != 6)
+                tempoReported.store (true);
+
+            ++audioBlocks;
+        }
+    });
+
+    std::thread host ([&] {
+        for (int round = 0; ! stop.load(); ++round)
+        {
+            ++restoreSequence;
+            restore (processor, round % 2 == 0 ? stateB : stateA);
+            ++restoreSequence;
+
+            juce::MemoryBlock saved;
+            processor.getStateInformation (saved);
+
+            if (orbivex::test::findBlockProblem (saved).isNotEmpty())
+                ++badBlocks;
+
+            ++stateRounds;
+        }
+    });
+
+    auto* useHost = processor.apvts.getParameter ("useHost");
+    int readings = 0, strictReadings = 0;
+    std::vector<juce::String> wrong;
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+    while ((readings < 20000 || strictReadings < 1000 || audioBlocks.load() < 1000 || stateRounds.load() < 200)
+           && juce::Time::getMillisecondCounter() < deadline)
+    {
+        if (readings % 50 == 0)
+        {
+            // As the editor's toggle attachment does it.
+            useHost->beginChangeGesture();
+            useHost->setValueNotifyingHost (useHost->getValue() < 0.5f ? 1.0f : 0.0f);
+            useHost->endChangeGesture();
+        }
+
+        if (readings % 500 == 0)
+            orbivex::test::pumpMessages (1); // lets the parameter state's own timer run
+
+        const auto sequenceBefore = restoreSequence.load();
+        const auto reported = tempoReported.load();
+        const auto hostBefore = processor.isUsingHostBpm();
+        const auto bpm = processor.getEffectiveBpm();
+        const auto hostAfter = processor.isUsingHostBpm();
+        const auto undisturbed = sequenceBefore % 2 == 0 && restoreSequence.load() == sequenceBefore;
+        ++readings;
+
+        bool plausible = isReportedTempo (bpm) || isManualTempo (bpm);
+
+        if (undisturbed && hostBefore == hostAfter && (reported || ! hostBefore))
+        {
+            ++strictReadings;
+            plausible = hostBefore ? isReportedTempo (bpm) : isManualTempo (bpm);
+        }
+
+        if (! plausible && wrong.size() < 5)
+            wrong.push_back (juce::String (bpm) + (hostBefore ? " with useHost on" : " with useHost off"));
+    }
+
+    stop.store (true);
+    audio.join();
+    host.join();
+
+    EXPECT_TRUE (wrong.empty()) << juce::StringArray (wrong.data(), static_cast<int> (wrong.size())).joinIntoString ("; ");
+    EXPECT_EQ (badBlocks.load(), 0);
+    EXPECT_GT (strictReadings, 0);
+    EXPECT_TRUE (orbivex::test::findStateProblem (processor).isEmpty()) << orbivex::test::findStateProblem (processor);
+}
+}

@@ -1,0 +1,172 @@
+#include "plugin/PluginProcessor.h"
+#include "support/StateChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+// Real saved states, the fuzzer's seed corpus as well (tests/fuzz/corpus).
+struct Seed
+{
+    const char* fileName;
+    float manualBpm;
+    bool useHost;
+    int editorWidth, editorHeight; // 0: no size on the tree, as before the editor was first opened
+};
+
+const Seed seeds[] = {
+    { "fresh.state", 120.0f, true, 0, 0 },
+    { "manual-77.25.state", 77.25f, false, 0, 0 },
+    { "slowest.state", 20.0f, false, 1180, 860 },
+    { "fastest.state", 300.0f, true, 1600, 1250 },
+    { "editor-1300x900.state", 142.37f, false, 1300, 900 },
+    { "editor-odd-size.state", 98.5f, true, 2000, 300 },
+};
+
+juce::MemoryBlock makeSeed (const Seed& seed)
+{
+    OrbivexAudioProcessor processor;
+    auto* manual = processor.apvts.getParameter ("manualBpm");
+    auto* useHost = processor.apvts.getParameter ("useHost");
+    manual->setValueNotifyingHost (manual->convertTo0to1 (seed.manualBpm));
+    useHost->setValueNotifyingHost (seed.useHost ? 1.0f : 0.0f);
+
+    if (seed.editorWidth != 0)
+    {
+        processor.apvts.state.setProperty ("editorWidth", seed.editorWidth, nullptr);
+        processor.apvts.state.setProperty ("editorHeight", seed.editorHeight, nullptr);
+    }
+
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+juce::File corpusFile (const Seed& seed) { return juce::File (ORBIVEX_FUZZ_CORPUS_DIR).getChildFile (seed.fileName); }
+
+// Restores the bytes into a processor that had a non-default state, then checks every rule.
+juce::String restoreAndCheck (const void* data, size_t size)
+{
+    OrbivexAudioProcessor processor;
+    auto* manual = processor.apvts.getParameter ("manualBpm");
+    manual->setValueNotifyingHost (manual->convertTo0to1 (150.0f));
+    processor.setStateInformation (data, static_cast<int> (size));
+    return orbivex::test::findStateProblem (processor);
+}
+
+TEST (FuzzSeeds, AreTheStatesTheProcessorSaves)
+{
+    // ORBIVEX_WRITE_FUZZ_SEEDS=1 rewrites the committed corpus after a deliberate format change.
+    const auto rewrite = std::getenv ("ORBIVEX_WRITE_FUZZ_SEEDS") != nullptr;
+
+    for (const auto& seed : seeds)
+    {
+        SCOPED_TRACE (seed.fileName);
+        const auto block = makeSeed (seed);
+
+        if (rewrite)
+            ASSERT_TRUE (corpusFile (seed).replaceWithData (block.getData(), block.getSize()));
+
+        juce::MemoryBlock committed;
+        ASSERT_TRUE (corpusFile (seed).loadFileAsData (committed));
+        EXPECT_EQ (committed, block) << "regenerate with ORBIVEX_WRITE_FUZZ_SEEDS=1";
+        EXPECT_EQ (restoreAndCheck (block.getData(), block.getSize()), juce::String());
+    }
+}
+
+TEST (FuzzSeeds, EveryTruncationLeavesAUsableProcessor)
+{
+    for (const auto& seed : seeds)
+    {
+        SCOPED_TRACE (seed.fileName);
+        const auto block = makeSeed (seed);
+
+        for (size_t length = 0; length <= block.getSize(); ++length)
+        {
+            // A copy of exactly that length, so ASan sees any read past it.
+            const juce::HeapBlock<char> bytes (juce::jmax<size_t> (length, 1));
+            std::memcpy (bytes.get(), block.getData(), length);
+            const auto problem = restoreAndCheck (bytes.get(), length);
+            ASSERT_TRUE (problem.isEmpty()) << "truncated to " << length << ": " << problem;
+        }
+    }
+}
+
+TEST (FuzzSeeds, EveryByteCorruptionLeavesAUsableProcessor)
+{
+    // Single bit flips, and a few bytes that mean something to the XML reader or the length field.
+    const juce::uint8 replacements[] = { 0x00, 0xff, 0x7f, 0x80, '<', '>', '"', '&', '/', '=', ' ' };
+
+    for (const auto& seed : seeds)
+    {
+        SCOPED_TRACE (seed.fileName);
+        const auto block = makeSeed (seed);
+
+        for (size_t position = 0; position < block.getSize(); ++position)
+        {
+            auto corrupt = [&] (juce::uint8 newByte) {
+                auto copy = block;
+                static_cast<juce::uint8*> (copy.getData())[position] = newByte;
+                return restoreAndCheck (copy.getData(), copy.getSize());
+            };
+
+            const auto original = static_cast<const juce::uint8*> (block.getData())[position];
+
+            for (int bit = 0; bit < 8; ++bit)
+            {
+                const auto problem = corrupt (static_cast<juce::uint8> (original ^ (1 << bit)));
+                ASSERT_TRUE (problem.isEmpty()) << "byte " << position << " bit " << bit << ": " << problem;
+            }
+
+            for (const auto replacement : replacements)
+            {
+                const auto problem = corrupt (replacement);
+                ASSERT_TRUE (problem.isEmpty()) << "byte " << position << " set to " << int (replacement) << ": " << problem;
+            }
+        }
+    }
+}
+
+TEST (FuzzSeeds, AnyStoredLengthLeavesAUsableProcessor)
+{
+    const auto block = makeSeed (seeds[4]);
+    const auto xmlLength = static_cast<juce::uint32> (block.getSize() - 9);
+    const juce::uint32 lengths[] = { 0u, 1u, 8u, xmlLength - 1, xmlLength, xmlLength + 1, xmlLength + 2, 0x7fffffffu, 0x80000000u, 0xffffffffu };
+
+    for (const auto length : lengths)
+    {
+        SCOPED_TRACE (static_cast<juce::int64> (length));
+        auto copy = block;
+        const auto stored = juce::ByteOrder::swapIfBigEndian (length);
+        std::memcpy (static_cast<char*> (copy.getData()) + 4, &stored, 4);
+        EXPECT_EQ (restoreAndCheck (copy.getData(), copy.getSize()), juce::String());
+
+        // And without the trailing zero, so the parser meets the end of the data.
+        EXPECT_EQ (restoreAndCheck (copy.getData(), copy.getSize() - 1), juce::String());
+    }
+}
+
+TEST (FuzzSeeds, HostileValuesInAWellFormedStateStayInRange)
+{
+    const char* values[] = { "nan", "NaN", "inf", "-inf", "1e39", "-1e39", "1e-45", "", "abc", "0x10", "  88  ", "1e308", "-0" };
+
+    for (const auto* value : values)
+    {
+        SCOPED_TRACE (value);
+        const auto xml = juce::String (R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS editorWidth=")") + value
+                         + R"(" editorHeight=")" + value + R"("><PARAM id="manualBpm" value=")" + value
+                         + R"("/><PARAM id="useHost" value=")" + value + R"("/></PARAMETERS>)";
+
+        juce::MemoryOutputStream out;
+        out.write ("VC2!", 4);
+        out.writeInt (static_cast<int> (xml.getNumBytesAsUTF8()));
+        out << xml;
+        out.writeByte (0);
+
+        EXPECT_EQ (restoreAndCheck (out.getData(), out.getDataSize()), juce::String());
+    }
+}
+}
