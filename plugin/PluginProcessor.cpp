@@ -8,6 +8,34 @@ namespace
 {
 const juce::String useHostId { "useHost" };
 const juce::String manualBpmId { "manualBpm" };
+
+// Saved states come from anywhere. A restored value that is not a number would reach the
+// parameters as NaN, so it is dropped and the parameter takes its default, as for a missing
+// one. Every other value is stored as the value the parameter will really hold, so the next
+// save writes what is in effect, not a text that merely started with a number.
+void normaliseRestoredValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& apvts)
+{
+    for (auto child : tree)
+    {
+        auto* parameter = apvts.getParameter (child.getProperty ("id").toString());
+
+        if (parameter == nullptr || ! child.hasProperty ("value"))
+            continue;
+
+        const auto value = static_cast<double> (child.getProperty ("value"));
+
+        if (std::isnan (value))
+        {
+            child.removeProperty ("value", nullptr);
+            continue;
+        }
+
+        // Limited in double first: a huge value does not fit a float.
+        const auto& range = parameter->getNormalisableRange();
+        const auto limited = static_cast<float> (juce::jlimit<double> (range.start, range.end, value));
+        child.setProperty ("value", parameter->convertFrom0to1 (parameter->convertTo0to1 (limited)), nullptr);
+    }
+}
 }
 
 OrbivexAudioProcessor::OrbivexAudioProcessor()
@@ -77,8 +105,12 @@ void OrbivexAudioProcessor::setStateInformation (const void* data, int sizeInByt
 {
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
-    if (xml != nullptr && xml->hasTagName (apvts.state.getType()))
-        apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
+        return;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+    normaliseRestoredValues (tree, apvts);
+    apvts.replaceState (tree);
 }
 
 bool OrbivexAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -68,7 +69,9 @@ TEST (FuzzSeeds, AreTheStatesTheProcessorSaves)
         const auto block = makeSeed (seed);
 
         if (rewrite)
+        {
             ASSERT_TRUE (corpusFile (seed).replaceWithData (block.getData(), block.getSize()));
+        }
 
         juce::MemoryBlock committed;
         ASSERT_TRUE (corpusFile (seed).loadFileAsData (committed));
@@ -100,10 +103,11 @@ TEST (FuzzSeeds, EveryByteCorruptionLeavesAUsableProcessor)
     // Single bit flips, and a few bytes that mean something to the XML reader or the length field.
     const juce::uint8 replacements[] = { 0x00, 0xff, 0x7f, 0x80, '<', '>', '"', '&', '/', '=', ' ' };
 
-    for (const auto& seed : seeds)
+    // One state without the editor's size and one with it; the others differ only in numbers.
+    for (const auto* seed : { &seeds[1], &seeds[4] })
     {
-        SCOPED_TRACE (seed.fileName);
-        const auto block = makeSeed (seed);
+        SCOPED_TRACE (seed->fileName);
+        const auto block = makeSeed (*seed);
 
         for (size_t position = 0; position < block.getSize(); ++position)
         {
@@ -151,19 +155,20 @@ TEST (FuzzSeeds, AnyStoredLengthLeavesAUsableProcessor)
 
 TEST (FuzzSeeds, HostileValuesInAWellFormedStateStayInRange)
 {
-    const char* values[] = { "nan", "NaN", "inf", "-inf", "1e39", "-1e39", "1e-45", "", "abc", "0x10", "  88  ", "1e308", "-0" };
+    // The last one has a byte that is not UTF-8; it once made the saved text differ from the value in effect.
+    const char* values[] = { "nan", "NaN", "inf", "-inf", "1e39", "-1e39", "1e-45", "", "abc", "0x10", "  88  ", "1e308", "-0", "77.\xb2\x35" };
 
     for (const auto* value : values)
     {
         SCOPED_TRACE (value);
-        const auto xml = juce::String (R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS editorWidth=")") + value
+        const auto xml = std::string (R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS editorWidth=")") + value
                          + R"(" editorHeight=")" + value + R"("><PARAM id="manualBpm" value=")" + value
                          + R"("/><PARAM id="useHost" value=")" + value + R"("/></PARAMETERS>)";
 
         juce::MemoryOutputStream out;
         out.write ("VC2!", 4);
-        out.writeInt (static_cast<int> (xml.getNumBytesAsUTF8()));
-        out << xml;
+        out.writeInt (static_cast<int> (xml.size()));
+        out.write (xml.data(), xml.size());
         out.writeByte (0);
 
         EXPECT_EQ (restoreAndCheck (out.getData(), out.getDataSize()), juce::String());
