@@ -127,10 +127,15 @@ TEST (Concurrency, AudioMessageAndStateThreadsShareOneProcessor)
     auto* useHost = processor.apvts.getParameter ("useHost");
     int readings = 0, strictReadings = 0;
     std::vector<juce::String> wrong;
-    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    // About a second of work, longer if a slow (sanitizer) build has not yet done the minimum
+    // of every kind, but never more than ten seconds.
+    const auto start = juce::Time::getMillisecondCounter();
+    const auto enough = [&] {
+        return readings >= 20000 && strictReadings >= 1000 && audioBlocks.load() >= 1000 && stateRounds.load() >= 200
+               && juce::Time::getMillisecondCounter() - start >= 1000;
+    };
 
-    while ((readings < 20000 || strictReadings < 1000 || audioBlocks.load() < 1000 || stateRounds.load() < 200)
-           && juce::Time::getMillisecondCounter() < deadline)
+    while (! enough() && juce::Time::getMillisecondCounter() - start < 10000)
     {
         if (readings % 50 == 0)
         {
