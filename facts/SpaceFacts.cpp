@@ -37,7 +37,7 @@ const SpaceFact spaceFacts[] {
     fact ("Ganymede is the only moon known to generate its own magnetic field."),
     fact ("Isaac Newton published his law of universal gravitation in 1687, in his book known as the Principia."),
     fact ("The Tunguska explosion of 1908 flattened trees over about 2,000 square kilometres of Siberian forest."),
-    fact ("A binary pulsar found in 1974 gave the first indirect evidence for gravitational waves and won a Nobel Prize in 1993."),
+    fact ("A binary pulsar found in 1974 gave the first indirect evidence for gravitational waves, and its discoverers won the 1993 Nobel Prize in Physics."),
     theory ("Mirror matter: every known particle might have an invisible mirror twin that interacts with ordinary matter almost only through gravity. It has been proposed as a dark matter candidate, but there is no evidence that it exists."),
     fact ("The daytime sky is blue because air molecules scatter short-wavelength blue light much more strongly than red light."),
     fact ("For a few weeks, a single supernova can outshine the billions of stars in its entire galaxy."),
@@ -192,7 +192,7 @@ const SpaceFact spaceFacts[] {
     fact ("In 1990 Voyager 1 photographed Earth as a pale blue dot from about six billion kilometres away."),
     fact ("Voyager 1 crossed into interstellar space in 2012, and Voyager 2 followed in 2018."),
     fact ("Most stars in the Milky Way are red dwarfs, much smaller, cooler and dimmer than the Sun."),
-    fact ("Elements up to iron are forged by nuclear fusion in the cores of stars."),
+    fact ("Nuclear fusion in the cores of massive stars can build elements as heavy as iron, but no heavier."),
     fact ("A gravity assist lets a spacecraft gain speed by swinging past a planet and borrowing a little of its orbital motion."),
     fact ("Dried river valleys and ancient lake beds show that liquid water once flowed across the surface of Mars."),
     theory ("The holographic principle: all the information in a region of space might be encoded on its boundary, rather like a hologram. Work on black holes and string theory supports it, but it has not been tested in our own universe."),
@@ -363,7 +363,7 @@ const SpaceFact spaceFacts[] {
     fact ("Jupiter's Trojan asteroids share the planet's orbit, clustered about 60 degrees ahead of it and 60 degrees behind it."),
     fact ("Triton is thought to be a former Kuiper Belt object that was captured by Neptune's gravity."),
     fact ("In 2006 the International Astronomical Union reclassified Pluto as a dwarf planet."),
-    fact ("Uranus and Neptune are called ice giants because much of their interiors is thought to be water, ammonia and methane."),
+    fact ("Uranus and Neptune are called ice giants because much of their interior is thought to be water, ammonia and methane."),
     fact ("Ceres, the largest object in the asteroid belt, is classed as a dwarf planet."),
 
     // December
