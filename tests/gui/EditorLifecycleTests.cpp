@@ -1,0 +1,309 @@
+#include "support/EditorTestAccess.h"
+#include "support/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+using Access = EditorTestAccess;
+using orbivex::test::pumpMessages;
+using orbivex::test::pumpUntil;
+
+juce::File settingsFolder() { return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Zarnith"); }
+juce::File settingsFile() { return settingsFolder().getChildFile ("Orbivex.settings"); }
+
+void removeSettingsFolder()
+{
+    ::chmod (settingsFolder().getFullPathName().toRawUTF8(), 0755);
+    settingsFolder().deleteRecursively();
+    settingsFolder().deleteFile();
+}
+
+int displayMaximumHeight()
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    return display != nullptr ? juce::jlimit (620, 1250, display->userArea.getHeight() - 70) : 1250;
+}
+
+// The editor as a host shows it: created through the processor, inside a window on the desktop,
+// closed by telling the processor first and then deleting it.
+class HostWindow
+{
+public:
+    explicit HostWindow (OrbivexAudioProcessor& p)
+        : processor (p)
+    {
+        editor.reset (dynamic_cast<OrbivexAudioProcessorEditor*> (processor.createEditorIfNeeded()));
+        EXPECT_NE (editor, nullptr);
+        window.setContentNonOwned (editor.get(), true);
+        window.setTopLeftPosition (30, 30);
+        window.setVisible (true);
+    }
+
+    ~HostWindow() { close(); }
+
+    void close()
+    {
+        if (editor == nullptr)
+            return;
+
+        window.clearContentComponent();
+        processor.editorBeingDeleted (editor.get());
+        editor.reset();
+    }
+
+    OrbivexAudioProcessorEditor& get() { return *editor; }
+
+private:
+    OrbivexAudioProcessor& processor;
+    juce::DocumentWindow window { "Orbivex", juce::Colours::black, juce::DocumentWindow::closeButton };
+    std::unique_ptr<OrbivexAudioProcessorEditor> editor;
+};
+
+struct LifecycleFixture : ::testing::Test
+{
+    void SetUp() override
+    {
+        removeSettingsFolder();
+        desktopComponents = juce::Desktop::getInstance().getNumComponents();
+    }
+
+    void TearDown() override
+    {
+        pumpMessages (20);
+        // Nothing the editor opened may outlive it on the desktop.
+        EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), desktopComponents);
+        removeSettingsFolder();
+    }
+
+    int desktopComponents = 0;
+};
+
+// How one open-close cycle treats the About window.
+enum class AboutUse
+{
+    never,
+    leftOpen, // the editor's destructor deletes it
+    closedByItsButton, // the window's close request, then its queued deletion runs
+    closeStillQueued, // the editor goes while the queued deletion waits
+    closedThenReopened, // shown again before the queued deletion runs
+};
+
+TEST_F (LifecycleFixture, OpensAndClosesManyTimesInOneProcess)
+{
+    const AboutUse uses[] = { AboutUse::never, AboutUse::leftOpen, AboutUse::closedByItsButton, AboutUse::closeStillQueued, AboutUse::closedThenReopened };
+    OrbivexAudioProcessor processor;
+
+    for (int cycle = 0; cycle < 30; ++cycle)
+    {
+        const auto use = uses[cycle % std::size (uses)];
+        SCOPED_TRACE ("cycle " + juce::String (cycle) + ", About use " + juce::String (static_cast<int> (use)));
+
+        HostWindow host (processor);
+        auto& editor = host.get();
+        pumpMessages (cycle % 3 == 0 ? 80 : 5); // now and then long enough for timer ticks
+
+        if (use != AboutUse::never)
+        {
+            editor.showAboutWindow();
+            ASSERT_NE (Access::aboutWindow (editor), nullptr);
+            EXPECT_TRUE (Access::aboutWindow (editor)->isVisible());
+        }
+
+        if (use == AboutUse::closedByItsButton || use == AboutUse::closeStillQueued || use == AboutUse::closedThenReopened)
+        {
+            // What the window's peer calls when the user closes it.
+            Access::aboutWindow (editor)->userTriedToCloseWindow();
+            EXPECT_FALSE (Access::aboutWindow (editor)->isVisible());
+        }
+
+        if (use == AboutUse::closedByItsButton)
+            EXPECT_TRUE (pumpUntil ([&] { return ! Access::hasAboutWindow (editor); }, 2000));
+
+        if (use == AboutUse::closedThenReopened)
+        {
+            editor.showAboutWindow();
+            pumpMessages (20);
+            ASSERT_TRUE (Access::hasAboutWindow (editor));
+            EXPECT_TRUE (Access::aboutWindow (editor)->isVisible());
+        }
+
+        host.close();
+        EXPECT_EQ (processor.getActiveEditor(), nullptr);
+        pumpMessages (5); // runs a queued close that no longer has an editor
+    }
+
+    // The processor is as good as new after all that.
+    HostWindow last (processor);
+    pumpMessages (20);
+    EXPECT_TRUE (last.get().isShowing());
+}
+
+TEST_F (LifecycleFixture, ResizesThroughEveryHeightBandAndWidth)
+{
+    OrbivexAudioProcessor processor;
+    HostWindow host (processor);
+    auto& editor = host.get();
+    pumpMessages (20);
+
+    // Each side of the breakpoints at 700, 740 and 820, and the limits.
+    const int heights[] = { 620, 650, 699, 700, 720, 739, 740, 780, 819, 820, 1000, 1250 };
+    const int widths[] = { 1040, 1041, 1180, 1333, 1599, 1600 };
+
+    for (const auto height : heights)
+    {
+        for (const auto width : widths)
+        {
+            SCOPED_TRACE (juce::String (width) + " x " + juce::String (height));
+            editor.setSize (width, height);
+
+            const auto bounds = editor.getLocalBounds();
+            const auto a = Access::areas (editor);
+
+            for (const auto& area : { a.banner, a.controlStrip, a.brandPanel, a.projectBpmPanel, a.timeSourcePanel, a.manualBpmPanel, a.copyPanel, a.tablePanel, a.footer })
+                EXPECT_TRUE (bounds.contains (area)) << area.toString();
+
+            for (auto* child : editor.getChildren())
+                if (child->isVisible())
+                    EXPECT_TRUE (bounds.contains (child->getBounds())) << child->getName() << " " << child->getBounds().toString();
+
+            EXPECT_EQ (static_cast<int> (processor.apvts.state["editorWidth"]), width);
+            EXPECT_EQ (static_cast<int> (processor.apvts.state["editorHeight"]), height);
+        }
+
+        // Both views paint at every band.
+        editor.toggleView();
+        EXPECT_TRUE (editor.createComponentSnapshot (editor.getLocalBounds()).isValid());
+        editor.toggleView();
+        EXPECT_TRUE (editor.createComponentSnapshot (editor.getLocalBounds()).isValid());
+        pumpMessages (1);
+    }
+}
+
+TEST_F (LifecycleFixture, RestoringAStateWithOddSizesWhileOpen)
+{
+    OrbivexAudioProcessor processor;
+    HostWindow host (processor);
+    auto& editor = host.get();
+    editor.showAboutWindow();
+    pumpMessages (20);
+
+    const char* sizes[][2] = { { "99999", "-5" }, { "abc", "1e30" }, { "0", "0" }, { "1040.9", "619.9" }, { "", "" }, { "nan", "inf" } };
+
+    for (const auto& size : sizes)
+    {
+        SCOPED_TRACE (juce::String (size[0]) + " x " + juce::String (size[1]));
+        const auto xml = juce::String (R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS editorWidth=")") + size[0]
+                         + R"(" editorHeight=")" + size[1] + R"("><PARAM id="manualBpm" value="97.5"/><PARAM id="useHost" value="0"/></PARAMETERS>)";
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xml), block);
+        processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+
+        // The open editor follows the parameters and keeps working.
+        pumpMessages (100);
+        EXPECT_EQ (Access::bpmValue (editor).getText(), "97.50");
+        EXPECT_DOUBLE_EQ (Access::manualSlider (editor).getValue(), 97.5);
+        editor.setSize (1200, 800);
+        EXPECT_TRUE (editor.createComponentSnapshot (editor.getLocalBounds()).isValid());
+
+        // The next editor opens within its limits, whatever the state said.
+        OrbivexAudioProcessor other;
+        other.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        HostWindow next (other);
+        EXPECT_GE (next.get().getWidth(), 1040);
+        EXPECT_LE (next.get().getWidth(), 1600);
+        EXPECT_GE (next.get().getHeight(), 620);
+        EXPECT_LE (next.get().getHeight(), displayMaximumHeight());
+    }
+}
+
+// A settings file the editor cannot use, and what must still work with it.
+struct BadSettings
+{
+    const char* what;
+    std::function<void()> prepare;
+    bool writable;
+};
+
+TEST_F (LifecycleFixture, BadSettingsFilesGiveTheDefaultsAndTheEditorKeepsWorking)
+{
+    const auto defaultSize = juce::Point<int> (1180, juce::jmin (860, displayMaximumHeight()));
+
+    const BadSettings cases[] = {
+        { "garbage",
+          [] {
+              settingsFolder().createDirectory();
+              juce::MemoryBlock junk;
+
+              for (int i = 0; i < 4096; ++i)
+                  junk.append (&i, 1);
+
+              settingsFile().replaceWithData (junk.getData(), junk.getSize());
+          },
+          true },
+        { "huge, not XML",
+          [] {
+              settingsFolder().createDirectory();
+              juce::FileOutputStream out (settingsFile());
+              const juce::String line ("editorWidth=1300 editorHeight=900 and so on, but not what a settings file holds\n");
+
+              for (int i = 0; i < 200000; ++i)
+                  out << line;
+          },
+          true },
+        { "the folder is a file",
+          [] { settingsFolder().replaceWithText ("in the way"); },
+          false },
+        { "the file is a folder",
+          [] { settingsFile().createDirectory(); },
+          false },
+        { "read-only folder",
+          [] {
+              settingsFolder().createDirectory();
+              ::chmod (settingsFolder().getFullPathName().toRawUTF8(), 0555);
+          },
+          ::geteuid() == 0 }, // permissions do not stop root
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        removeSettingsFolder();
+        c.prepare();
+
+        {
+            OrbivexAudioProcessor processor;
+            HostWindow host (processor);
+            auto& editor = host.get();
+            EXPECT_EQ (juce::Point<int> (editor.getWidth(), editor.getHeight()), defaultSize);
+
+            pumpMessages (20);
+            editor.setSize (1300, 700);
+            pumpMessages (700); // past the delayed write
+            editor.setSize (1320, 720);
+            EXPECT_EQ (static_cast<int> (processor.apvts.state["editorWidth"]), 1320);
+            EXPECT_TRUE (editor.createComponentSnapshot (editor.getLocalBounds()).isValid());
+        } // closing writes once more
+
+        // Where it could be written, the file now holds the last size; elsewhere nothing changed.
+        const auto xml = juce::parseXML (settingsFile());
+
+        if (c.writable)
+        {
+            ASSERT_NE (xml, nullptr);
+            OrbivexAudioProcessor processor;
+            HostWindow host (processor);
+            EXPECT_EQ (juce::Point<int> (host.get().getWidth(), host.get().getHeight()), juce::Point<int> (1320, juce::jmin (720, displayMaximumHeight())));
+        }
+        else
+        {
+            EXPECT_EQ (xml, nullptr);
+        }
+    }
+}
+} // namespace
