@@ -36,6 +36,19 @@ void normaliseRestoredValues (juce::ValueTree& tree, juce::AudioProcessorValueTr
         child.setProperty ("value", parameter->convertFrom0to1 (parameter->convertTo0to1 (limited)), nullptr);
     }
 }
+
+// The framework's XML reader steps over a UTF-8 lead byte's continuation bytes without looking,
+// so broken UTF-8 near the end of the text makes it read past the end of its buffer. Such text
+// is not well-formed XML anyway; this checks exactly the bytes that getXmlFromBinary would parse.
+bool hasValidXmlText (const void* data, int sizeInBytes)
+{
+    if (sizeInBytes <= 8)
+        return true; // refused by the framework before any parsing
+
+    const auto storedLength = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+    const auto length = juce::jmin (sizeInBytes - 8, storedLength);
+    return length <= 0 || juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data) + 8, length);
+}
 }
 
 OrbivexAudioProcessor::OrbivexAudioProcessor()
@@ -103,6 +116,9 @@ void OrbivexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void OrbivexAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (data == nullptr || ! hasValidXmlText (data, sizeInBytes))
+        return;
+
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))

@@ -94,6 +94,18 @@ TEST (FuzzSeeds, EveryTruncationLeavesAUsableProcessor)
             std::memcpy (bytes.get(), block.getData(), length);
             const auto problem = restoreAndCheck (bytes.get(), length);
             ASSERT_TRUE (problem.isEmpty()) << "truncated to " << length << ": " << problem;
+
+            // Cut inside a character: a UTF-8 lead byte whose continuation bytes are missing
+            // once made the framework's XML reader run past the end of the text.
+            if (length > 8)
+            {
+                for (const auto lead : { 0xc3, 0xe2, 0xf0, 0xff })
+                {
+                    bytes[length - 1] = static_cast<char> (lead);
+                    const auto cutProblem = restoreAndCheck (bytes.get(), length);
+                    ASSERT_TRUE (cutProblem.isEmpty()) << "truncated to " << length << " ending in " << lead << ": " << cutProblem;
+                }
+            }
         }
     }
 }

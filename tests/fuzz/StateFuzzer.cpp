@@ -11,8 +11,9 @@
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    // The parameter state runs a framework timer, which needs the message manager.
-    static const juce::ScopedJuceInitialiser_GUI juce;
+    // The parameter state runs a framework timer, which needs the message manager. It is never
+    // shut down: at exit the framework's own static lists would already be gone.
+    juce::initialiseJuce_GUI();
     return 0;
 }
 

@@ -101,7 +101,7 @@ TEST_F (LifecycleFixture, OpensAndClosesManyTimesInOneProcess)
 
     for (int cycle = 0; cycle < 30; ++cycle)
     {
-        const auto use = uses[cycle % std::size (uses)];
+        const auto use = uses[static_cast<std::size_t> (cycle) % std::size (uses)];
         SCOPED_TRACE ("cycle " + juce::String (cycle) + ", About use " + juce::String (static_cast<int> (use)));
 
         HostWindow host (processor);
@@ -123,7 +123,9 @@ TEST_F (LifecycleFixture, OpensAndClosesManyTimesInOneProcess)
         }
 
         if (use == AboutUse::closedByItsButton)
+        {
             EXPECT_TRUE (pumpUntil ([&] { return ! Access::hasAboutWindow (editor); }, 2000));
+        }
 
         if (use == AboutUse::closedThenReopened)
         {
@@ -169,8 +171,12 @@ TEST_F (LifecycleFixture, ResizesThroughEveryHeightBandAndWidth)
                 EXPECT_TRUE (bounds.contains (area)) << area.toString();
 
             for (auto* child : editor.getChildren())
+            {
                 if (child->isVisible())
+                {
                     EXPECT_TRUE (bounds.contains (child->getBounds())) << child->getName() << " " << child->getBounds().toString();
+                }
+            }
 
             EXPECT_EQ (static_cast<int> (processor.apvts.state["editorWidth"]), width);
             EXPECT_EQ (static_cast<int> (processor.apvts.state["editorHeight"]), height);
@@ -205,9 +211,8 @@ TEST_F (LifecycleFixture, RestoringAStateWithOddSizesWhileOpen)
         processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
 
         // The open editor follows the parameters and keeps working.
-        pumpMessages (100);
-        EXPECT_EQ (Access::bpmValue (editor).getText(), "97.50");
-        EXPECT_DOUBLE_EQ (Access::manualSlider (editor).getValue(), 97.5);
+        EXPECT_TRUE (pumpUntil ([&] { return Access::bpmValue (editor).getText() == "97.50" && Access::manualSlider (editor).getValue() == 97.5; }, 3000))
+            << Access::bpmValue (editor).getText() << ", slider at " << Access::manualSlider (editor).getValue();
         editor.setSize (1200, 800);
         EXPECT_TRUE (editor.createComponentSnapshot (editor.getLocalBounds()).isValid());
 

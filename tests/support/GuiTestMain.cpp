@@ -32,7 +32,9 @@ public:
         for (auto& s : storage)
             argv.push_back (s.data());
 
+        // GoogleTest shifts the terminating null down as it removes its own flags.
         auto argc = static_cast<int> (argv.size());
+        argv.push_back (nullptr);
         ::testing::InitGoogleTest (&argc, argv.data());
 
         const auto home = orbivex::test::useTemporaryHome();
