@@ -27,7 +27,7 @@ run: build
 	$(STANDALONE)
 
 test: build
-	cd $(BUILD_DIR) && ctest --output-on-failure --timeout 600
+	cd $(BUILD_DIR) && JOBS=$(JOBS) ctest --output-on-failure --timeout 600
 
 # The whole suite again under AddressSanitizer with UndefinedBehaviorSanitizer, and under
 # ThreadSanitizer; each in its own build directory, in Debug so the framework's assertions run too.
