@@ -44,6 +44,9 @@ juce::String findBlockProblem (const juce::MemoryBlock& block)
     if (std::memchr (bytes + 8, 0, size - 9) != nullptr)
         return "zero byte inside the saved XML";
 
+    if (! juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (bytes + 8), static_cast<int> (size - 9)))
+        return "saved XML that is not valid UTF-8";
+
     const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8), static_cast<int> (size - 9));
 
     if (text.containsAnyOf ("\r\n"))
