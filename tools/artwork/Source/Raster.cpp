@@ -52,27 +52,21 @@ namespace
         return radii;
     }
 
-    // Running-sum box filter along one line, zero outside.
+    // Running-sum box filter along one line; the end values repeat beyond the ends, so a shape
+    // that touches the border does not fade towards it.
     void boxLine (const float* source, float* destination, int count, int stride, int radius)
     {
         const auto scale = 1.0f / (float) (2 * radius + 1);
+        auto sample = [&] (int i) { return (double) source[std::clamp (i, 0, count - 1) * stride]; };
         double sum = 0.0;
 
-        for (int i = 0; i < std::min (radius, count); ++i)
-            sum += source[i * stride];
+        for (int i = -radius; i <= radius; ++i)
+            sum += sample (i);
 
         for (int i = 0; i < count; ++i)
         {
-            const auto entering = i + radius;
-            const auto leaving = i - radius - 1;
-
-            if (entering < count)
-                sum += source[entering * stride];
-
-            if (leaving >= 0)
-                sum -= source[leaving * stride];
-
             destination[i * stride] = (float) (sum * scale);
+            sum += sample (i + radius + 1) - sample (i - radius);
         }
     }
 }

@@ -62,7 +62,7 @@ public:
 
     int getWidth() const { return width; }
     int getHeight() const { return height; }
-    float get (int x, int y) const; // zero outside
+    float get (int x, int y) const; // zero outside the mask
     float& at (int x, int y) { return values[(size_t) (y * width + x)]; }
 
     // Close to a Gaussian of the given standard deviation: three box passes each way.
