@@ -1,0 +1,44 @@
+# Two commands for a fresh Debian 12 machine: `make run` and `make test`.
+BUILD_DIR ?= build
+CONFIG ?= Release
+JOBS ?= $(shell nproc)
+JUCE_DIR ?=
+
+CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=$(CONFIG)
+ifneq ($(JUCE_DIR),)
+CMAKE_FLAGS += -DORBIVEX_JUCE_DIR=$(abspath $(JUCE_DIR))
+endif
+
+STANDALONE := $(BUILD_DIR)/Orbivex_artefacts/$(CONFIG)/Standalone/Orbivex
+VST3_BUNDLE := $(BUILD_DIR)/Orbivex_artefacts/$(CONFIG)/VST3/Orbivex.vst3
+
+.PHONY: deps configure build run test install clean format
+
+deps:
+	@bash scripts/install-deps.sh
+
+configure: deps
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
+
+build: configure
+	cmake --build $(BUILD_DIR) --parallel $(JOBS)
+
+run: build
+	$(STANDALONE)
+
+test: build
+	cd $(BUILD_DIR) && ctest --output-on-failure --timeout 600
+
+install: build
+	mkdir -p $(HOME)/.vst3 $(HOME)/.local/bin $(HOME)/.local/share/applications $(HOME)/.local/share/icons/hicolor/256x256/apps
+	rm -rf $(HOME)/.vst3/Orbivex.vst3
+	cp -R $(VST3_BUNDLE) $(HOME)/.vst3/
+	install -m 755 $(STANDALONE) $(HOME)/.local/bin/Orbivex
+	install -m 644 assets/orbivex_icon_256.png $(HOME)/.local/share/icons/hicolor/256x256/apps/orbivex.png
+	install -m 644 scripts/orbivex.desktop $(HOME)/.local/share/applications/orbivex.desktop
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf $(BUILD_DIR)

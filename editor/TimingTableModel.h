@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/TimingCalculator.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class TimingTableModel final : public juce::TableListBoxModel
+{
+public:
+    TimingTableModel() = default;
+
+    // Rebuilds the rows only when the tempo moved by more than 0.001 BPM.
+    void setBpm (double bpm);
+
+    int getNumRows() override;
+    void paintRowBackground (juce::Graphics& g, int rowNumber, int width, int height, bool rowIsSelected) override;
+    void paintCell (juce::Graphics& g, int rowNumber, int columnId, int width, int height, bool rowIsSelected) override;
+    void cellClicked (int rowNumber, int columnId, const juce::MouseEvent& event) override;
+
+private:
+    std::vector<TimingRow> rows;
+    double lastBpm = -1.0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TimingTableModel)
+};

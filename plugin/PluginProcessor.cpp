@@ -1,0 +1,143 @@
+#include "plugin/PluginProcessor.h"
+
+#include "editor/PluginEditor.h"
+
+#include <cmath>
+
+namespace
+{
+const juce::String useHostId { "useHost" };
+const juce::String manualBpmId { "manualBpm" };
+}
+
+OrbivexAudioProcessor::OrbivexAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , apvts (*this, nullptr, juce::Identifier ("PARAMETERS"), createParameterLayout())
+{
+}
+
+OrbivexAudioProcessor::~OrbivexAudioProcessor() = default;
+
+const juce::String OrbivexAudioProcessor::getName() const { return "Orbivex"; }
+
+void OrbivexAudioProcessor::prepareToPlay (double, int) {}
+
+void OrbivexAudioProcessor::releaseResources() {}
+
+void OrbivexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
+        buffer.clear (channel, 0, buffer.getNumSamples());
+
+    if (auto* head = getPlayHead())
+    {
+        if (const auto position = head->getPosition())
+        {
+            if (const auto bpm = position->getBpm())
+            {
+                hostBpm.store (*bpm);
+                hostBpmValid.store (true);
+            }
+        }
+    }
+}
+
+double OrbivexAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool OrbivexAudioProcessor::acceptsMidi() const { return false; }
+bool OrbivexAudioProcessor::producesMidi() const { return false; }
+bool OrbivexAudioProcessor::isMidiEffect() const { return false; }
+
+juce::AudioProcessorEditor* OrbivexAudioProcessor::createEditor()
+{
+    // The host owns the editor and deletes it when its window closes.
+    return new OrbivexAudioProcessorEditor (*this);
+}
+
+bool OrbivexAudioProcessor::hasEditor() const { return true; }
+
+int OrbivexAudioProcessor::getNumPrograms() { return 1; }
+int OrbivexAudioProcessor::getCurrentProgram() { return 0; }
+void OrbivexAudioProcessor::setCurrentProgram (int) {}
+const juce::String OrbivexAudioProcessor::getProgramName (int) { return {}; }
+void OrbivexAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+void OrbivexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const auto state = apvts.copyState();
+
+    if (const auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void OrbivexAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml != nullptr && xml->hasTagName (apvts.state.getType()))
+        apvts.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+bool OrbivexAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto in = layouts.getMainInputChannelSet();
+    const auto out = layouts.getMainOutputChannelSet();
+
+    if (in != out)
+        return false;
+
+    return in == juce::AudioChannelSet::mono() || in == juce::AudioChannelSet::stereo();
+}
+
+bool OrbivexAudioProcessor::isUsingHostBpm() const
+{
+    const auto* useHost = apvts.getRawParameterValue (useHostId);
+    return useHost == nullptr || useHost->load() > 0.5f;
+}
+
+double OrbivexAudioProcessor::getManualBpm() const
+{
+    const auto* manual = apvts.getRawParameterValue (manualBpmId);
+    return manual != nullptr ? static_cast<double> (manual->load()) : 120.0;
+}
+
+double OrbivexAudioProcessor::getHostBpm() const { return hostBpm.load(); }
+
+double OrbivexAudioProcessor::getEffectiveBpm() const
+{
+    if (isUsingHostBpm() && hostBpmValid.load())
+    {
+        // A host that reports NaN or infinity gets the floor, not a table of "inf" values.
+        const auto host = hostBpm.load();
+        return std::isfinite (host) && host > 1.0 ? host : 1.0;
+    }
+
+    if (const auto* manual = apvts.getRawParameterValue (manualBpmId))
+        return juce::jmax (static_cast<double> (manual->load()), 1.0);
+
+    return 120.0;
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout OrbivexAudioProcessor::createParameterLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { useHostId, 0 },
+                                                            "Use Host BPM",
+                                                            true));
+
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { manualBpmId, 0 },
+                                                             "Manual BPM",
+                                                             juce::NormalisableRange<float> (20.0f, 300.0f, 0.01f, 1.0f),
+                                                             120.0f));
+    return layout;
+}
+
+// The wrappers create every instance through this.
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new OrbivexAudioProcessor();
+}

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests and the standalone need.
+# Skips what is already there; uses sudo only when not running as root.
+set -euo pipefail
+
+packages=(
+    build-essential cmake make pkg-config git
+    clang clang-format libclang-rt-14-dev
+    juce-modules-source
+    libgtest-dev libbenchmark-dev
+    libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxcomposite-dev libxcursor-dev
+    libxext-dev libxinerama-dev libxrandr-dev libxrender-dev libgl-dev
+    fonts-dejavu-core
+    xvfb xauth xdotool xclip imagemagick x11-utils
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+fi
+
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,296 @@
+#include "plugin/PluginProcessor.h"
+#include "support/AllocationCounter.h"
+#include "support/TestPlayHead.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace
+{
+using orbivex::test::TestPlayHead;
+
+void setParameter (OrbivexAudioProcessor& processor, const juce::String& id, float plainValue)
+{
+    auto* parameter = processor.apvts.getParameter (id);
+    ASSERT_NE (parameter, nullptr);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+}
+
+struct ProcessorFixture : ::testing::Test
+{
+    ProcessorFixture()
+    {
+        processor.setPlayHead (&playHead);
+        processor.prepareToPlay (48000.0, 512);
+    }
+
+    void runBlock()
+    {
+        juce::AudioBuffer<float> buffer (2, 64);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+    }
+
+    TestPlayHead playHead;
+    OrbivexAudioProcessor processor;
+};
+
+TEST_F (ProcessorFixture, StartsAtDefaultsWithoutHostTempo)
+{
+    EXPECT_EQ (processor.getEffectiveBpm(), 120.0);
+    EXPECT_TRUE (processor.isUsingHostBpm());
+    EXPECT_EQ (processor.getHostBpm(), 120.0);
+    EXPECT_EQ (processor.getManualBpm(), 120.0);
+    EXPECT_EQ (processor.getName(), "Orbivex");
+    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    EXPECT_FALSE (processor.acceptsMidi());
+    EXPECT_FALSE (processor.producesMidi());
+    EXPECT_FALSE (processor.isMidiEffect());
+    EXPECT_TRUE (processor.hasEditor());
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_TRUE (processor.getProgramName (0).isEmpty());
+    EXPECT_EQ (processor.getTotalNumInputChannels(), 2);
+    EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
+}
+
+// Each step is one audio block; the tempo the play head carries, then what the processor reports.
+struct TempoStep
+{
+    const char* what;
+    std::optional<double> reported;
+    double expectedHost;
+    double expectedEffective;
+};
+
+TEST_F (ProcessorFixture, FollowsTheHostTempoBlockByBlock)
+{
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+    const auto infinity = std::numeric_limits<double>::infinity();
+
+    const TempoStep steps[] = {
+        { "first tempo", 140.0, 140.0, 140.0 },
+        { "block without tempo keeps it", std::nullopt, 140.0, 140.0 },
+        { "another block without tempo", std::nullopt, 140.0, 140.0 },
+        { "below the floor", 0.5, 0.5, 1.0 },
+        { "no upper bound", 999.0, 999.0, 999.0 },
+        { "zero", 0.0, 0.0, 1.0 },
+        { "negative", -60.0, -60.0, 1.0 },
+        { "huge", 1.0e9, 1.0e9, 1.0e9 },
+        { "infinity floors like NaN", infinity, infinity, 1.0 },
+        { "back to a normal tempo", 98.5, 98.5, 98.5 },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+
+        if (step.reported)
+            playHead.setBpm (*step.reported);
+        else
+            playHead.clearBpm();
+
+        runBlock();
+        EXPECT_EQ (processor.getHostBpm(), step.expectedHost);
+        EXPECT_EQ (processor.getEffectiveBpm(), step.expectedEffective);
+    }
+
+    playHead.setBpm (nan);
+    runBlock();
+    EXPECT_TRUE (std::isnan (processor.getHostBpm()));
+    EXPECT_EQ (processor.getEffectiveBpm(), 1.0);
+}
+
+TEST_F (ProcessorFixture, KeepsLastValuesWithoutPlayHeadOrPosition)
+{
+    playHead.setBpm (133.0);
+    runBlock();
+
+    playHead.setReportsPosition (false);
+    runBlock();
+    EXPECT_EQ (processor.getEffectiveBpm(), 133.0);
+
+    processor.setPlayHead (nullptr);
+    runBlock();
+    EXPECT_EQ (processor.getEffectiveBpm(), 133.0);
+
+    // Nothing in the lifecycle forgets a reported tempo.
+    processor.releaseResources();
+    processor.prepareToPlay (44100.0, 256);
+    EXPECT_EQ (processor.getEffectiveBpm(), 133.0);
+}
+
+TEST_F (ProcessorFixture, StandaloneTransportWithoutTempoGivesManualTempo)
+{
+    playHead.clearBpm();
+    setParameter (processor, "manualBpm", 87.5f);
+    runBlock();
+
+    EXPECT_TRUE (processor.isUsingHostBpm());
+    EXPECT_EQ (processor.getEffectiveBpm(), 87.5);
+    EXPECT_EQ (processor.getHostBpm(), 120.0);
+}
+
+TEST_F (ProcessorFixture, UseHostSwitchChoosesTheSourceAtOnce)
+{
+    setParameter (processor, "manualBpm", 90.0f);
+    playHead.setBpm (140.0);
+    runBlock();
+    EXPECT_EQ (processor.getEffectiveBpm(), 140.0);
+
+    setParameter (processor, "useHost", 0.0f);
+    EXPECT_FALSE (processor.isUsingHostBpm());
+    EXPECT_EQ (processor.getEffectiveBpm(), 90.0);
+
+    // Switching back needs no new block: the stored host tempo is still valid.
+    setParameter (processor, "useHost", 1.0f);
+    EXPECT_EQ (processor.getEffectiveBpm(), 140.0);
+}
+
+TEST (ProcessorLayouts, AcceptsOnlyMatchingMonoOrStereo)
+{
+    using Set = juce::AudioChannelSet;
+
+    struct Case
+    {
+        const char* what;
+        Set in, out;
+        bool accepted;
+    };
+
+    const Case cases[] = {
+        { "stereo to stereo", Set::stereo(), Set::stereo(), true },
+        { "mono to mono", Set::mono(), Set::mono(), true },
+        { "mono to stereo", Set::mono(), Set::stereo(), false },
+        { "stereo to mono", Set::stereo(), Set::mono(), false },
+        { "5.1 to 5.1", Set::create5point1(), Set::create5point1(), false },
+        { "quadraphonic", Set::quadraphonic(), Set::quadraphonic(), false },
+        { "disabled input, stereo output", Set::disabled(), Set::stereo(), false },
+        { "both disabled", Set::disabled(), Set::disabled(), false },
+    };
+
+    OrbivexAudioProcessor processor;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.in);
+        layout.outputBuses.add (c.out);
+        EXPECT_EQ (processor.checkBusesLayoutSupported (layout), c.accepted);
+    }
+
+    juce::AudioProcessor::BusesLayout noInputBus;
+    noInputBus.outputBuses.add (Set::stereo());
+    EXPECT_FALSE (processor.checkBusesLayoutSupported (noInputBus));
+
+    EXPECT_TRUE (processor.setBusesLayout ({ { Set::mono() }, { Set::mono() } }));
+    EXPECT_EQ (processor.getTotalNumInputChannels(), 1);
+}
+
+juce::AudioBuffer<float> makeRamp (int channels, int samples)
+{
+    juce::AudioBuffer<float> buffer (channels, samples);
+
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < samples; ++i)
+            buffer.setSample (c, i, static_cast<float> (std::sin (0.01 * i + c)) * 0.5f + 1.0e-3f * static_cast<float> (c));
+
+    return buffer;
+}
+
+TEST_F (ProcessorFixture, PassesAudioAndMidiThroughUntouched)
+{
+    playHead.setBpm (140.0);
+    auto buffer = makeRamp (2, 512);
+    const auto original = buffer;
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 10);
+    midi.addEvent (juce::MidiMessage::controllerEvent (2, 7, 100), 300);
+    const auto midiBefore = midi;
+
+    processor.processBlock (buffer, midi);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_EQ (buffer.getSample (c, i), original.getSample (c, i)) << "channel " << c << " sample " << i;
+
+    ASSERT_EQ (midi.getNumEvents(), midiBefore.getNumEvents());
+    auto a = midi.begin();
+
+    for (const auto expected : midiBefore)
+    {
+        const auto actual = *a++;
+        EXPECT_EQ (actual.samplePosition, expected.samplePosition);
+        EXPECT_EQ (actual.getMessage().getDescription(), expected.getMessage().getDescription());
+    }
+}
+
+// Only a processor that accepted mono in, stereo out could see more outputs than inputs.
+class MonoToStereoProcessor final : public OrbivexAudioProcessor
+{
+public:
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override
+    {
+        return layouts.getMainInputChannelSet() == juce::AudioChannelSet::mono()
+               && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+    }
+};
+
+TEST (ProcessorAudio, SurplusOutputChannelsComeOutSilent)
+{
+    MonoToStereoProcessor processor;
+    ASSERT_TRUE (processor.setBusesLayout ({ { juce::AudioChannelSet::mono() }, { juce::AudioChannelSet::stereo() } }));
+    ASSERT_EQ (processor.getTotalNumInputChannels(), 1);
+    ASSERT_EQ (processor.getTotalNumOutputChannels(), 2);
+
+    auto buffer = makeRamp (2, 256);
+    const auto original = buffer;
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+
+    for (int i = 0; i < 256; ++i)
+    {
+        ASSERT_EQ (buffer.getSample (0, i), original.getSample (0, i));
+        ASSERT_EQ (buffer.getSample (1, i), 0.0f);
+    }
+}
+
+TEST_F (ProcessorFixture, ProcessBlockMakesNoHeapAllocation)
+{
+    auto buffer = makeRamp (2, 512);
+    juce::MidiBuffer midi;
+    midi.ensureSize (256);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 64, 0.5f), 0);
+    playHead.setBpm (128.0);
+    processor.processBlock (buffer, midi); // warm-up
+
+    orbivex::test::ScopedAllocationCounter counter;
+
+    for (int block = 0; block < 100; ++block)
+    {
+        if (block % 3 == 0)
+            playHead.clearBpm();
+        else
+            playHead.setBpm (100.0 + block);
+
+        processor.processBlock (buffer, midi);
+    }
+
+    EXPECT_EQ (counter.getCount(), 0u);
+    EXPECT_EQ (processor.getEffectiveBpm(), 198.0);
+}
+
+TEST (ProcessorAllocationCounter, SeesAllocations)
+{
+    // Guards the test above against a counter that never counts.
+    orbivex::test::ScopedAllocationCounter counter;
+    auto text = std::make_unique<juce::String> ("allocated on purpose");
+    EXPECT_GT (counter.getCount(), 0u);
+}
+}

@@ -1,0 +1,266 @@
+#include "plugin/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+
+namespace
+{
+juce::RangedAudioParameter& parameter (OrbivexAudioProcessor& processor, const char* id)
+{
+    auto* p = processor.apvts.getParameter (id);
+    EXPECT_NE (p, nullptr) << id;
+    return *p;
+}
+
+void setPlain (OrbivexAudioProcessor& processor, const char* id, float plain)
+{
+    auto& p = parameter (processor, id);
+    p.setValueNotifyingHost (p.convertTo0to1 (plain));
+}
+
+float rawValue (const OrbivexAudioProcessor& processor, const char* id)
+{
+    return processor.apvts.getRawParameterValue (id)->load();
+}
+
+juce::MemoryBlock saveState (OrbivexAudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+juce::String xmlText (const juce::MemoryBlock& block)
+{
+    return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, static_cast<int> (block.getSize()) - 9);
+}
+
+// Builds a block in the host's format by hand, so restoring is tested against the format itself.
+juce::MemoryBlock makeBlock (const juce::String& xml, const char* magic = "VC2!", std::optional<juce::uint32> lengthOverride = {})
+{
+    juce::MemoryBlock block;
+    block.append (magic, 4);
+    const auto utf8 = xml.toUTF8();
+    const auto length = static_cast<juce::uint32> (std::strlen (utf8));
+    const auto stored = juce::ByteOrder::swapIfBigEndian (lengthOverride.value_or (length));
+    block.append (&stored, 4);
+    block.append (utf8.getAddress(), length);
+    block.append ("", 1);
+    return block;
+}
+
+const juce::String validXml = R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS><PARAM id="manualBpm" value="77.25"/><PARAM id="useHost" value="0.0"/></PARAMETERS>)";
+
+TEST (Parameters, AreTheTwoTheHostSees)
+{
+    OrbivexAudioProcessor processor;
+    const auto& params = processor.getParameters();
+    ASSERT_EQ (params.size(), 2);
+
+    auto* useHost = dynamic_cast<juce::AudioParameterBool*> (params[0]);
+    auto* manual = dynamic_cast<juce::AudioParameterFloat*> (params[1]);
+    ASSERT_NE (useHost, nullptr);
+    ASSERT_NE (manual, nullptr);
+
+    EXPECT_EQ (useHost->getParameterID(), "useHost");
+    EXPECT_EQ (useHost->getName (100), "Use Host BPM");
+    EXPECT_TRUE (useHost->get());
+    EXPECT_EQ (static_cast<juce::AudioProcessorParameter*> (useHost)->getDefaultValue(), 1.0f);
+    EXPECT_TRUE (useHost->isAutomatable());
+    EXPECT_TRUE (useHost->getLabel().isEmpty());
+
+    EXPECT_EQ (manual->getParameterID(), "manualBpm");
+    EXPECT_EQ (manual->getName (100), "Manual BPM");
+    EXPECT_FLOAT_EQ (manual->get(), 120.0f);
+    EXPECT_EQ (manual->range.start, 20.0f);
+    EXPECT_EQ (manual->range.end, 300.0f);
+    EXPECT_EQ (manual->range.interval, 0.01f);
+    EXPECT_EQ (manual->range.skew, 1.0f);
+    EXPECT_TRUE (manual->isAutomatable());
+    EXPECT_TRUE (manual->getLabel().isEmpty());
+    EXPECT_EQ (manual->getVersionHint(), 0);
+    EXPECT_EQ (useHost->getVersionHint(), 0);
+}
+
+TEST (Parameters, ManualTempoIsClampedAndSnapped)
+{
+    struct Case
+    {
+        float requested, expected;
+    };
+
+    const Case cases[] = { { 10.0f, 20.0f }, { 500.0f, 300.0f }, { 123.456f, 123.46f }, { 20.004f, 20.0f }, { 299.999f, 300.0f }, { 98.5f, 98.5f } };
+    OrbivexAudioProcessor processor;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.requested);
+        setPlain (processor, "manualBpm", c.requested);
+        EXPECT_NEAR (rawValue (processor, "manualBpm"), c.expected, 1.0e-4f);
+        EXPECT_NEAR (processor.getManualBpm(), c.expected, 1.0e-4);
+    }
+}
+
+TEST (Parameters, DefaultTextConversion)
+{
+    OrbivexAudioProcessor processor;
+    auto& manual = parameter (processor, "manualBpm");
+    auto& useHost = parameter (processor, "useHost");
+
+    EXPECT_EQ (manual.getCurrentValueAsText(), "120.00");
+    EXPECT_NEAR (manual.convertFrom0to1 (manual.getValueForText ("98.5")), 98.5f, 1.0e-4f);
+    EXPECT_EQ (useHost.getCurrentValueAsText(), "On");
+    setPlain (processor, "useHost", 0.0f);
+    EXPECT_EQ (useHost.getCurrentValueAsText(), "Off");
+}
+
+TEST (SavedState, IsTheFrameworkBinaryLayoutByteForByte)
+{
+    OrbivexAudioProcessor processor;
+    const auto block = saveState (processor);
+    const auto* bytes = static_cast<const juce::uint8*> (block.getData());
+
+    ASSERT_GT (block.getSize(), 9u);
+    EXPECT_EQ (std::memcmp (bytes, "VC2!", 4), 0);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), block.getSize() - 9);
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+
+    const auto text = xmlText (block);
+    EXPECT_FALSE (text.containsChar ('\n'));
+    EXPECT_FALSE (text.containsChar ('\r'));
+    EXPECT_EQ (text,
+               R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS><PARAM id="manualBpm" value="120.0"/><PARAM id="useHost" value="1.0"/></PARAMETERS>)");
+}
+
+TEST (SavedState, RoundTripsParametersAndEditorSize)
+{
+    OrbivexAudioProcessor source;
+    setPlain (source, "manualBpm", 142.37f);
+    setPlain (source, "useHost", 0.0f);
+    source.apvts.state.setProperty ("editorWidth", 1300, nullptr);
+    source.apvts.state.setProperty ("editorHeight", 900, nullptr);
+    const auto block = saveState (source);
+
+    OrbivexAudioProcessor restored;
+    restored.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+
+    EXPECT_NEAR (restored.getManualBpm(), 142.37, 1.0e-4);
+    EXPECT_FALSE (restored.isUsingHostBpm());
+    EXPECT_EQ (static_cast<int> (restored.apvts.state["editorWidth"]), 1300);
+    EXPECT_EQ (static_cast<int> (restored.apvts.state["editorHeight"]), 900);
+    EXPECT_EQ (saveState (restored), block);
+}
+
+struct RejectedInput
+{
+    const char* what;
+    juce::MemoryBlock data;
+};
+
+TEST (SavedState, IgnoresEveryMalformedBlock)
+{
+    const auto valid = makeBlock (validXml);
+    juce::MemoryBlock eightBytes (valid.getData(), 8);
+    juce::MemoryBlock shortOfZero (valid.getData(), 5);
+
+    const RejectedInput inputs[] = {
+        { "empty", {} },
+        { "five bytes", shortOfZero },
+        { "eight bytes", eightBytes },
+        { "wrong magic", makeBlock (validXml, "VC1!") },
+        { "zero length", makeBlock (validXml, "VC2!", 0u) },
+        { "negative length", makeBlock (validXml, "VC2!", 0x80000000u) },
+        { "not XML", makeBlock ("this is not xml at all") },
+        { "truncated XML", makeBlock (validXml.substring (0, 80)) },
+        { "another root", makeBlock (R"(<?xml version="1.0" encoding="UTF-8"?> <PRESET><PARAM id="manualBpm" value="77.25"/></PRESET>)") },
+    };
+
+    for (const auto& input : inputs)
+    {
+        SCOPED_TRACE (input.what);
+        OrbivexAudioProcessor processor;
+        setPlain (processor, "manualBpm", 150.0f);
+        setPlain (processor, "useHost", 0.0f);
+        processor.apvts.state.setProperty ("editorWidth", 1111, nullptr);
+
+        processor.setStateInformation (input.data.getData(), static_cast<int> (input.data.getSize()));
+
+        EXPECT_NEAR (processor.getManualBpm(), 150.0, 1.0e-4);
+        EXPECT_FALSE (processor.isUsingHostBpm());
+        EXPECT_EQ (static_cast<int> (processor.apvts.state["editorWidth"]), 1111);
+    }
+
+    OrbivexAudioProcessor processor;
+    processor.setStateInformation (nullptr, 0);
+    EXPECT_EQ (processor.getManualBpm(), 120.0);
+}
+
+TEST (SavedState, RestoresFromHandMadeBlocks)
+{
+    struct Case
+    {
+        const char* what;
+        juce::String xml;
+        double manual;
+        bool useHost;
+    };
+
+    const Case cases[] = {
+        { "both children", validXml, 77.25, false },
+        { "children in another order", R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS><PARAM id="useHost" value="0"/><PARAM id="manualBpm" value="61"/></PARAMETERS>)", 61.0, false },
+        { "useHost missing goes back to on", R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS><PARAM id="manualBpm" value="88"/></PARAMETERS>)", 88.0, true },
+        { "root name in other case", R"(<?xml version="1.0" encoding="UTF-8"?> <parameters><PARAM id="manualBpm" value="99"/><PARAM id="useHost" value="0"/></parameters>)", 99.0, false },
+        { "out of range is clamped", R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS><PARAM id="manualBpm" value="5000"/><PARAM id="useHost" value="0.2"/></PARAMETERS>)", 300.0, false },
+        { "below range is clamped", R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS><PARAM id="manualBpm" value="-3"/><PARAM id="useHost" value="0.9"/></PARAMETERS>)", 20.0, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        OrbivexAudioProcessor processor;
+        setPlain (processor, "manualBpm", 150.0f);
+        setPlain (processor, "useHost", 0.0f);
+
+        const auto block = makeBlock (c.xml);
+        processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+
+        EXPECT_NEAR (processor.getManualBpm(), c.manual, 1.0e-4);
+        EXPECT_EQ (processor.isUsingHostBpm(), c.useHost);
+    }
+}
+
+TEST (SavedState, LengthLargerThanTheDataParsesWhatIsPresent)
+{
+    auto block = makeBlock (validXml, "VC2!", 100000u);
+    OrbivexAudioProcessor processor;
+    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+
+    EXPECT_NEAR (processor.getManualBpm(), 77.25, 1.0e-4);
+    EXPECT_FALSE (processor.isUsingHostBpm());
+}
+
+TEST (SavedState, RestoreDoesNotForgetTheHostTempoFlag)
+{
+    OrbivexAudioProcessor processor;
+    struct PlayHead final : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setBpm (150.0);
+            return info;
+        }
+    } playHead;
+
+    processor.setPlayHead (&playHead);
+    juce::AudioBuffer<float> buffer (2, 16);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+
+    const auto block = makeBlock (R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS><PARAM id="manualBpm" value="61"/></PARAMETERS>)");
+    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    EXPECT_EQ (processor.getEffectiveBpm(), 150.0);
+}
+}
