@@ -279,7 +279,9 @@ namespace
 
         const auto edges = smoothStep (1.32f, 1.4f, r) * smoothStep (2.22f, 2.14f, r);
         const auto gap = 1.0f - 0.85f * smoothStep (0.03f, 0.0f, std::abs (r - 1.86f));
-        const auto bands = 0.55f + 0.25f * std::sin (r * 61.0f) + 0.2f * std::sin (r * 23.0f + 1.3f);
+        // A few sine ringlets with noise over them, so the bands do not look machined.
+        const auto ringlets = fractalNoise (r * 38.0f, 2.5f, 3, 43u) - 0.5f;
+        const auto bands = 0.55f + 0.16f * std::sin (r * 61.0f) + 0.14f * std::sin (r * 23.0f + 1.3f) + 0.5f * ringlets;
         const auto inner = 0.75f + 0.25f * smoothStep (1.4f, 1.7f, r);
         return edges * gap * bands * inner;
     }
@@ -297,7 +299,8 @@ namespace
         const auto atmosphere = linear (0xFF47B8FFu);
         const auto rimCyan = linear (0xFF2BE4DCu);
         const auto ringLight = linear (0xFFC9D9E4u);
-        const auto ringDust = linear (0xFF7C8FA6u);
+        const auto ringDust = linear (0xFF6F87A8u);
+        const auto ringIce = linear (0xFFDDF2F8u);
 
         constexpr int samples = 3;
         const auto reachX = (int) (planetRadius * 2.35f), reachY = (int) (planetRadius * 2.0f);
@@ -338,7 +341,8 @@ namespace
                             const auto miss = std::sqrt (std::max (0.0f, ringR * ringR - along * along));
                             const auto lit = along < 0.0f ? smoothStep (0.96f, 1.04f, miss) : 1.0f;
                             const auto grain = fractalNoise (ringR * 90.0f, 0.5f, 2, 41u);
-                            ringColour = mix (ringDust, ringLight, 0.35f + 0.5f * grain) * (0.08f + 0.8f * lit);
+                            const auto outward = smoothStep (1.35f, 2.2f, ringR);
+                            ringColour = mix (mix (ringDust, ringLight, 0.35f + 0.5f * grain), ringIce, 0.35f * outward) * (0.08f + 0.8f * lit);
                         }
 
                         const auto ringOpacity = clamp01 (density * 1.6f);
@@ -358,6 +362,10 @@ namespace
                             const auto band = bandPosition - (float) bandIndex;
                             auto albedo = mix (bandColours[(size_t) (bandIndex % 6)], bandColours[(size_t) ((bandIndex + 1) % 6)], smoothStep (0.0f, 1.0f, band));
                             albedo = albedo * (0.85f + 0.3f * fractalNoise (longitude * 6.0f, latitude * 30.0f, 4, 63u));
+
+                            // Fine streaks along the bands.
+                            const auto streaks = std::sin (latitude * 70.0f + 2.0f * swirl);
+                            albedo = albedo * (0.94f + 0.06f * streaks);
 
                             const auto sunDot = n.dot (sunDirection);
                             const auto diffuse = std::max (0.0f, (sunDot + 0.06f) / 1.06f);
@@ -423,7 +431,7 @@ namespace
         auto taglineMask = drawCaps (tagline, { taglineLeft, taglineTop }, taglineStyle, bannerWidth, bannerHeight);
 
         // Glow: a wide soft halo, a medium bloom and a tight bright edge, all additive.
-        for (const auto& [sigma, gain] : { std::pair { 36.0f, 0.9f }, std::pair { 11.0f, 0.55f }, std::pair { 3.0f, 0.5f } })
+        for (const auto& [sigma, gain] : { std::pair { 36.0f, 0.9f }, std::pair { 11.0f, 0.55f }, std::pair { 2.5f, 0.32f } })
         {
             auto glow = titleMask;
             glow.blur (sigma);
