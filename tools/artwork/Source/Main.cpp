@@ -29,6 +29,9 @@ int main (int argc, char* argv[])
         return 1;
     }
 
+    // Drawing creates framework singletons (the typeface cache among them) that are released here.
+    const juce::ScopedJuceInitialiser_GUI framework;
+
     using namespace orbivex::artwork;
 
     const Picture pictures[] = {
