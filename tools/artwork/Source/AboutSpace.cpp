@@ -186,32 +186,7 @@ namespace
         }
     }
 
-    Rgb starColour (Prng& random)
-    {
-        const auto pick = random.uniform();
-
-        if (pick < 0.45f)
-            return linear (0xFFEEF7FAu);
-        if (pick < 0.8f)
-            return linear (0xFFB4CCFFu);
-        if (pick < 0.93f)
-            return linear (0xFFFFD9A8u);
-
-        return linear (0xFFFFB4B4u);
-    }
-
-    void addSpikes (Canvas& canvas, float cx, float cy, float length, Rgb light)
-    {
-        for (int i = 1; i <= (int) length; ++i)
-        {
-            const auto fall = std::exp (-3.0f * (float) i / length) * (1.0f - (float) i / length);
-            const auto d = (float) i;
-            canvas.addStar (cx + d, cy, 0.5f, light * fall);
-            canvas.addStar (cx - d, cy, 0.5f, light * fall);
-            canvas.addStar (cx, cy + d, 0.5f, light * fall);
-            canvas.addStar (cx, cy - d, 0.5f, light * fall);
-        }
-    }
+    const StarTint aboutStarTints[] = { { 0.45f, 0xFFEEF7FAu }, { 0.8f, 0xFFB4CCFFu }, { 0.93f, 0xFFFFD9A8u }, { 1.0f, 0xFFFFB4B4u } };
 
     void paintStars (Canvas& canvas, Prng& random, int count, float maxBrightness)
     {
@@ -221,7 +196,7 @@ namespace
             const auto y = random.uniform (0.0f, (float) aboutHeight);
             const auto brightness = 0.02f + maxBrightness * std::pow (random.uniform(), 6.0f);
             const auto sigma = 0.45f + 0.4f * std::pow (random.uniform(), 3.0f);
-            canvas.addStar (x, y, sigma, starColour (random) * brightness);
+            canvas.addStar (x, y, sigma, pickStarColour (random, aboutStarTints) * brightness);
         }
     }
 
@@ -231,11 +206,11 @@ namespace
         {
             const auto x = random.uniform (20.0f, (float) aboutWidth - 20.0f);
             const auto y = random.uniform (20.0f, (float) aboutHeight - 20.0f);
-            const auto colour = starColour (random);
+            const auto colour = pickStarColour (random, aboutStarTints);
             const auto brightness = random.uniform (0.6f, 1.5f);
             canvas.addStar (x, y, 1.0f, colour * brightness);
             canvas.addStar (x, y, 4.5f, colour * (brightness * 0.05f));
-            addSpikes (canvas, x, y, random.uniform (14.0f, 34.0f), colour * (brightness * 0.25f));
+            canvas.addSpikes (x, y, random.uniform (14.0f, 34.0f), 3.0f, 0.5f, colour * (brightness * 0.25f));
         }
     }
 }

@@ -70,34 +70,7 @@ namespace
         }
     }
 
-    Rgb starColour (Prng& random)
-    {
-        const auto pick = random.uniform();
-
-        if (pick < 0.5f)
-            return linear (0xFFEEF7FAu);
-        if (pick < 0.78f)
-            return linear (0xFFB8D6FFu);
-        if (pick < 0.9f)
-            return linear (0xFF9FF7F2u);
-        if (pick < 0.96f)
-            return linear (0xFFFFDCA0u);
-
-        return linear (0xFFE2B8FFu);
-    }
-
-    void addSpikes (Canvas& canvas, float cx, float cy, float length, Rgb light)
-    {
-        for (int i = 1; i <= (int) length; ++i)
-        {
-            const auto fall = std::exp (-3.2f * (float) i / length) * (1.0f - (float) i / length);
-            const auto d = (float) i;
-            canvas.addStar (cx + d, cy, 0.45f, light * fall);
-            canvas.addStar (cx - d, cy, 0.45f, light * fall);
-            canvas.addStar (cx, cy + d, 0.45f, light * fall);
-            canvas.addStar (cx, cy - d, 0.45f, light * fall);
-        }
-    }
+    const StarTint bannerStarTints[] = { { 0.5f, 0xFFEEF7FAu }, { 0.78f, 0xFFB8D6FFu }, { 0.9f, 0xFF9FF7F2u }, { 0.96f, 0xFFFFDCA0u }, { 1.0f, 0xFFE2B8FFu } };
 
     void paintStars (Canvas& canvas)
     {
@@ -111,20 +84,20 @@ namespace
             const auto u = random.uniform();
             const auto brightness = 0.015f + 0.35f * std::pow (u, 7.0f);
             const auto sigma = 0.42f + 0.35f * std::pow (random.uniform(), 3.0f);
-            canvas.addStar (x, y, sigma, starColour (random) * brightness);
+            canvas.addStar (x, y, sigma, pickStarColour (random, bannerStarTints) * brightness);
         }
 
         for (int i = 0; i < 26; ++i)
         {
             const auto x = random.uniform (0.0f, (float) bannerWidth);
             const auto y = random.uniform (8.0f, (float) bannerHeight - 8.0f);
-            const auto colour = starColour (random);
+            const auto colour = pickStarColour (random, bannerStarTints);
             const auto brightness = random.uniform (0.5f, 1.3f);
             canvas.addStar (x, y, 0.8f, colour * brightness);
             canvas.addStar (x, y, 3.5f, colour * (brightness * 0.05f));
 
             if (i % 4 == 0)
-                addSpikes (canvas, x, y, random.uniform (10.0f, 22.0f), colour * (brightness * 0.22f));
+                canvas.addSpikes (x, y, random.uniform (10.0f, 22.0f), 3.2f, 0.45f, colour * (brightness * 0.22f));
         }
     }
 

@@ -294,6 +294,19 @@ void Canvas::addStar (float cx, float cy, float sigma, Rgb light)
     }
 }
 
+void Canvas::addSpikes (float cx, float cy, float length, float falloff, float thickness, Rgb light)
+{
+    for (int i = 1; i <= (int) length; ++i)
+    {
+        const auto d = (float) i;
+        const auto ray = light * (std::exp (-falloff * d / length) * (1.0f - d / length));
+        addStar (cx + d, cy, thickness, ray);
+        addStar (cx - d, cy, thickness, ray);
+        addStar (cx, cy + d, thickness, ray);
+        addStar (cx, cy - d, thickness, ray);
+    }
+}
+
 Canvas Canvas::downsampled (int factor) const
 {
     Canvas result (width / factor, height / factor);

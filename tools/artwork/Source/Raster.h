@@ -44,6 +44,25 @@ private:
     std::uint64_t state;
 };
 
+// One share of a star colour mix: a uniform value below `upTo` (and above the previous share's) picks it.
+struct StarTint
+{
+    float upTo;
+    std::uint32_t argb;
+};
+
+template <size_t count>
+Rgb pickStarColour (Prng& random, const StarTint (&tints)[count])
+{
+    const auto pick = random.uniform();
+
+    for (const auto& tint : tints)
+        if (pick < tint.upTo)
+            return linear (tint.argb);
+
+    return linear (tints[count - 1].argb);
+}
+
 std::uint32_t hash (std::int32_t x, std::int32_t y, std::uint32_t seed);
 
 // Smooth value noise in [0, 1] and its fractal sum, also in about [0, 1].
@@ -93,6 +112,9 @@ public:
 
     // A star as an area-integrated Gaussian, so sub-pixel stars keep their brightness.
     void addStar (float cx, float cy, float sigma, Rgb light);
+
+    // Four fading diffraction rays along the axes; falloff is how steeply they fade over their length.
+    void addSpikes (float cx, float cy, float length, float falloff, float thickness, Rgb light);
 
     // Box-filtered reduction by an integer factor, for drawing small icons from a larger raster.
     Canvas downsampled (int factor) const;
