@@ -165,7 +165,7 @@ namespace
             const auto t = std::sqrt ((px - cx) * (px - cx) + (py - cy) * (py - cy)) / cr;
 
             if (t < 1.3f)
-                height += cr * (t < 1.0f ? -0.35f * (1.0f - t * t) : 0.25f * (1.3f - t) * (t - 1.0f) * 10.0f * 0.3f);
+                height += cr * (t < 1.0f ? -0.35f * (1.0f - t * t) : 0.75f * (1.3f - t) * (t - 1.0f));
         }
 
         return height;
