@@ -239,6 +239,58 @@ TEST (TableModelPaint, RowsOutsideTheModelPaintNoCells)
             EXPECT_TRUE (paintsNothing (chart, row, columnId)) << "chart row " << row << ", column " << columnId;
 }
 
+// The 1/1 row's normal cell reads 2000.00 ms at 120 BPM and 1999.98 ms from 120.0011 BPM on.
+juce::Image paintWholeNoteCell (TimingTableModel& model)
+{
+    return paintOnto (220, 40, evenStripe, [&] (juce::Graphics& g) { model.paintCell (g, 0, 2, 220, 40, false); });
+}
+
+juce::Image paintWholeNoteCellAt (double bpm)
+{
+    TimingTableModel fresh;
+    fresh.setBpm (bpm);
+    return paintWholeNoteCell (fresh);
+}
+
+::testing::AssertionResult sameImage (const juce::Image& actual, const juce::Image& expected)
+{
+    return matchesEverywhere (actual, [&] (int x, int y) { return expected.getPixelAt (x, y); });
+}
+
+TEST (TableModelPaint, TimingRowsFollowOnlyTempoChangesAboveOneThousandth)
+{
+    const auto at120 = paintWholeNoteCellAt (120.0);
+    const auto at1200011 = paintWholeNoteCellAt (120.0011);
+    ASSERT_FALSE (sameImage (at1200011, at120)) << "the two tempos must show different texts";
+
+    struct Step
+    {
+        double bpm;
+        const juce::Image* shows;
+    };
+
+    // Small steps do not add up: the rows stay with the tempo they were built for. A step of exactly
+    // 0.001 is left out: in doubles 120.001 - 120.0 already exceeds 0.001.
+    const Step steps[] = {
+        { 120.0, &at120 },
+        { 120.0009, &at120 },
+        { 119.9991, &at120 },
+        { 120.0011, &at1200011 },
+        { 120.0005, &at1200011 },
+        { 120.0, &at120 },
+    };
+
+    TimingTableModel model;
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (juce::String (step.bpm, 4) + " BPM");
+        model.setBpm (step.bpm);
+        EXPECT_EQ (model.getNumRows(), 10);
+        EXPECT_TRUE (sameImage (paintWholeNoteCell (model), *step.shows));
+    }
+}
+
 //==============================================================================
 struct InkReport
 {
