@@ -387,6 +387,83 @@ TEST (TableModelPaint, CellTextLandsInsideItsInsetInItsColumnColour)
     }
 }
 
+// Cells a little narrower than their text: it is squeezed (no less than 0.88) to the inset area's
+// width, so its ink reaches both insets and a wrong inset shows.
+TEST (TableModelPaint, SqueezedTextSpansTheInsetArea)
+{
+    const CellTextCase cases[] = {
+        { "timing label 1/1 (1 Bar)", false, 0, 1, 99, 40, { 12, 4, 75, 32 }, {} },
+        { "timing normal 2000.00 ms / 0.50 Hz", false, 0, 2, 152, 40, { 10, 4, 132, 32 }, {} },
+        { "timing triplet 1333.33 ms / 0.75 Hz", false, 0, 4, 152, 40, { 10, 4, 132, 32 }, {} },
+        { "timing seconds 2.0000 s", false, 0, 5, 72, 40, { 10, 4, 52, 32 }, {} },
+        { "chart name C#", true, 1, 1, 45, 30, { 12, 3, 21, 24 }, {} },
+        { "chart B8 7902.13", true, 11, 10, 55, 30, { 5, 3, 45, 24 }, {} },
+        { "chart A4 440.00", true, 9, 6, 50, 30, { 5, 3, 40, 24 }, {} },
+    };
+
+    TimingTableModel timing;
+    timing.setBpm (120.0);
+    NoteChartTableModel chart;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::TableListBoxModel& model = c.noteChart ? static_cast<juce::TableListBoxModel&> (chart) : timing;
+
+        const auto image = paintOnto (c.width + 8, c.height + 8, evenStripe, [&] (juce::Graphics& g) { model.paintCell (g, c.row, c.columnId, c.width, c.height, false); });
+        const auto ink = findInk (image, evenStripe, c.width, c.height);
+
+        EXPECT_TRUE (c.textArea.contains (ink.bounds)) << ink.bounds.toString() << " outside " << c.textArea.toString();
+        EXPECT_LE (ink.bounds.getX() - c.textArea.getX(), 1) << ink.bounds.toString();
+        EXPECT_LE (c.textArea.getRight() - ink.bounds.getRight(), 1) << ink.bounds.toString();
+        EXPECT_LT (ink.bounds.getHeight(), 16) << "one line";
+    }
+}
+
+// The framework draws no fitted text into an empty area, so the vertical insets decide when text vanishes.
+TEST (TableModelPaint, TextVanishesOnlyWhenTheVerticalInsetsLeaveNoHeight)
+{
+    struct Case
+    {
+        const char* what;
+        bool noteChart;
+        int columnId;
+        int height;
+        bool drawsText;
+    };
+
+    const Case cases[] = {
+        { "timing label, 8 high", false, 1, 8, false },
+        { "timing label, 9 high", false, 1, 9, true },
+        { "timing normal, 8 high", false, 2, 8, false },
+        { "timing normal, 9 high", false, 2, 9, true },
+        { "chart name, 6 high", true, 1, 6, false },
+        { "chart name, 7 high", true, 1, 7, true },
+        { "chart frequency, 6 high", true, 6, 6, false },
+        { "chart frequency, 7 high", true, 6, 7, true },
+    };
+
+    constexpr int width = 240;
+
+    TimingTableModel timing;
+    timing.setBpm (120.0);
+    NoteChartTableModel chart;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::TableListBoxModel& model = c.noteChart ? static_cast<juce::TableListBoxModel&> (chart) : timing;
+
+        // Room around the cell for the glyphs that overflow so short a row.
+        const auto image = paintOnto (width, 40, evenStripe, [&] (juce::Graphics& g) {
+            g.setOrigin (0, 16);
+            model.paintCell (g, 9, c.columnId, width, c.height, false);
+        });
+
+        EXPECT_EQ (! findInk (image, evenStripe, width, c.height).bounds.isEmpty(), c.drawsText);
+    }
+}
+
 TEST (TableModelPaint, OnlyTheLabelColumnWrapsOntoASecondLine)
 {
     constexpr int width = 64;
