@@ -4,14 +4,9 @@
 
 namespace
 {
-int countOf (const juce::String& text, juce::juce_wchar character)
+int countOf (const juce::String& text, const char* character)
 {
-    int count = 0;
-
-    for (auto c : text)
-        count += c == character ? 1 : 0;
-
-    return count;
+    return text.length() - text.removeCharacters (character).length();
 }
 
 TEST (NoteChart, NamesAreSharpsStartingAtC)
@@ -82,8 +77,8 @@ TEST (NoteChart, ChartTextHasTitleHeaderAndTwelveNoteLines)
 {
     const auto text = noteChartText();
 
-    EXPECT_EQ (countOf (text, '\n'), 16);
-    EXPECT_EQ (countOf (text, '\r'), 0);
+    EXPECT_EQ (countOf (text, "\n"), 16);
+    EXPECT_EQ (countOf (text, "\r"), 0);
     EXPECT_TRUE (text.endsWithChar ('\n'));
 
     const auto lines = juce::StringArray::fromLines (text.upToLastOccurrenceOf ("\n", false, false));
@@ -99,7 +94,7 @@ TEST (NoteChart, ChartTextHasTitleHeaderAndTwelveNoteLines)
     for (int i = 3; i < lines.size(); ++i)
     {
         SCOPED_TRACE (lines[i]);
-        EXPECT_EQ (countOf (lines[i], '\t'), 9);
+        EXPECT_EQ (countOf (lines[i], "\t"), 9);
         EXPECT_FALSE (lines[i].endsWithChar ('\t'));
     }
 

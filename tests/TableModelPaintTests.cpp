@@ -82,6 +82,23 @@ bool isNear (juce::Colour actual, juce::Colour expected)
     return matchesEverywhere (image, [] (int, int) { return untouched; });
 }
 
+// Both models as the editor holds them once the first refresh has set 120 BPM.
+struct TableModelPaint : ::testing::Test
+{
+    TableModelPaint()
+    {
+        timing.setBpm (120.0);
+    }
+
+    juce::TableListBoxModel& modelFor (bool noteChart)
+    {
+        return noteChart ? static_cast<juce::TableListBoxModel&> (chart) : timing;
+    }
+
+    TimingTableModel timing;
+    NoteChartTableModel chart;
+};
+
 //==============================================================================
 struct RowBackgroundCase
 {
@@ -92,7 +109,7 @@ struct RowBackgroundCase
     juce::Colour base;
 };
 
-TEST (TableModelPaint, RowBackgroundsHaveStripeTintSelectionAndBottomRule)
+TEST_F (TableModelPaint, RowBackgroundsHaveStripeTintSelectionAndBottomRule)
 {
     constexpr int width = 120;
     constexpr int height = 30;
@@ -116,14 +133,10 @@ TEST (TableModelPaint, RowBackgroundsHaveStripeTintSelectionAndBottomRule)
     ASSERT_FALSE (isNear (evenStripe.overlaidWith (sharpTint), evenStripe));
     ASSERT_FALSE (isNear (oddStripe.overlaidWith (sharpTint), oddStripe));
 
-    TimingTableModel timing;
-    timing.setBpm (120.0);
-    NoteChartTableModel chart;
-
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        juce::TableListBoxModel& model = c.noteChart ? static_cast<juce::TableListBoxModel&> (chart) : timing;
+        auto& model = modelFor (c.noteChart);
 
         const auto image = paintOnto (width + 4, height + 4, untouched, [&] (juce::Graphics& g) { model.paintRowBackground (g, c.row, width, height, c.selected); });
 
@@ -147,27 +160,19 @@ TEST (TableModelPaint, RowBackgroundsHaveStripeTintSelectionAndBottomRule)
     }
 }
 
-TEST (TableModelPaint, RowOfWidthZeroPaintsNothing)
+TEST_F (TableModelPaint, RowOfWidthZeroPaintsNothing)
 {
-    TimingTableModel timing;
-    timing.setBpm (120.0);
-    NoteChartTableModel chart;
-
-    for (auto* model : { static_cast<juce::TableListBoxModel*> (&timing), static_cast<juce::TableListBoxModel*> (&chart) })
+    for (const auto noteChart : { false, true })
         for (const auto row : { 0, 1, 6 })
-            EXPECT_TRUE (isUntouched (paintOnto (20, 30, untouched, [&] (juce::Graphics& g) { model->paintRowBackground (g, row, 0, 30, false); })))
-                << "row " << row;
+            EXPECT_TRUE (isUntouched (paintOnto (20, 30, untouched, [&] (juce::Graphics& g) { modelFor (noteChart).paintRowBackground (g, row, 0, 30, false); })))
+                << (noteChart ? "chart" : "timing") << " row " << row;
 }
 
 //==============================================================================
-TEST (TableModelPaint, SeparatorsStopFivePixelsShortAndVanishInShortRows)
+TEST_F (TableModelPaint, SeparatorsStopFivePixelsShortAndVanishInShortRows)
 {
     constexpr int width = 60;
     const int heights[] = { 40, 24, 12, 11, 10, 6 };
-
-    TimingTableModel timing;
-    timing.setBpm (120.0);
-    NoteChartTableModel chart;
 
     // The inset keeps every text away from the last pixel column, which only the separator may touch.
     const auto check = [&] (juce::TableListBoxModel& model, int row, int columnId, int height) {
@@ -192,14 +197,10 @@ TEST (TableModelPaint, SeparatorsStopFivePixelsShortAndVanishInShortRows)
     }
 }
 
-TEST (TableModelPaint, UnknownColumnsGetOnlyTheSeparator)
+TEST_F (TableModelPaint, UnknownColumnsGetOnlyTheSeparator)
 {
     constexpr int width = 80;
     constexpr int height = 30;
-
-    TimingTableModel timing;
-    timing.setBpm (120.0);
-    NoteChartTableModel chart;
 
     const auto onlySeparator = [] (int x, int y) {
         const auto onLine = x == width - 1 && y >= separatorMargin && y < height - separatorMargin;
@@ -215,7 +216,7 @@ TEST (TableModelPaint, UnknownColumnsGetOnlyTheSeparator)
             << "chart column " << columnId;
 }
 
-TEST (TableModelPaint, RowsOutsideTheModelPaintNoCells)
+TEST (TableModelRows, RowsOutsideTheModelPaintNoCells)
 {
     TimingTableModel timing;
     NoteChartTableModel chart;
@@ -257,7 +258,7 @@ juce::Image paintWholeNoteCellAt (double bpm)
     return matchesEverywhere (actual, [&] (int x, int y) { return expected.getPixelAt (x, y); });
 }
 
-TEST (TableModelPaint, TimingRowsFollowOnlyTempoChangesAboveOneThousandth)
+TEST (TableModelRows, TimingRowsFollowOnlyTempoChangesAboveOneThousandth)
 {
     const auto at120 = paintWholeNoteCellAt (120.0);
     const auto at1200011 = paintWholeNoteCellAt (120.0011);
@@ -343,7 +344,7 @@ struct CellTextCase
     juce::Colour textColour;
 };
 
-TEST (TableModelPaint, CellTextLandsInsideItsInsetInItsColumnColour)
+TEST_F (TableModelPaint, CellTextLandsInsideItsInsetInItsColumnColour)
 {
     const CellTextCase cases[] = {
         { "timing label 1/4 (1 Beat)", false, 2, 1, 200, 40, { 12, 4, 176, 32 }, juce::Colour (0xEDEEF7FA) },
@@ -358,14 +359,10 @@ TEST (TableModelPaint, CellTextLandsInsideItsInsetInItsColumnColour)
         { "chart B8 7902.13", true, 11, 10, 60, 30, { 5, 3, 50, 24 }, juce::Colour (0xEDEDF4EE) },
     };
 
-    TimingTableModel timing;
-    timing.setBpm (120.0);
-    NoteChartTableModel chart;
-
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        juce::TableListBoxModel& model = c.noteChart ? static_cast<juce::TableListBoxModel&> (chart) : timing;
+        auto& model = modelFor (c.noteChart);
 
         const auto paintCell = [&] (bool selected) {
             return paintOnto (c.width + 8, c.height + 8, evenStripe, [&] (juce::Graphics& g) { model.paintCell (g, c.row, c.columnId, c.width, c.height, selected); });
@@ -389,7 +386,7 @@ TEST (TableModelPaint, CellTextLandsInsideItsInsetInItsColumnColour)
 
 // Cells a little narrower than their text: it is squeezed (no less than 0.88) to the inset area's
 // width, so its ink reaches both insets and a wrong inset shows.
-TEST (TableModelPaint, SqueezedTextSpansTheInsetArea)
+TEST_F (TableModelPaint, SqueezedTextSpansTheInsetArea)
 {
     const CellTextCase cases[] = {
         { "timing label 1/1 (1 Bar)", false, 0, 1, 99, 40, { 12, 4, 75, 32 }, {} },
@@ -401,14 +398,10 @@ TEST (TableModelPaint, SqueezedTextSpansTheInsetArea)
         { "chart A4 440.00", true, 9, 6, 50, 30, { 5, 3, 40, 24 }, {} },
     };
 
-    TimingTableModel timing;
-    timing.setBpm (120.0);
-    NoteChartTableModel chart;
-
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        juce::TableListBoxModel& model = c.noteChart ? static_cast<juce::TableListBoxModel&> (chart) : timing;
+        auto& model = modelFor (c.noteChart);
 
         const auto image = paintOnto (c.width + 8, c.height + 8, evenStripe, [&] (juce::Graphics& g) { model.paintCell (g, c.row, c.columnId, c.width, c.height, false); });
         const auto ink = findInk (image, evenStripe, c.width, c.height);
@@ -421,7 +414,7 @@ TEST (TableModelPaint, SqueezedTextSpansTheInsetArea)
 }
 
 // The framework draws no fitted text into an empty area, so the vertical insets decide when text vanishes.
-TEST (TableModelPaint, TextVanishesOnlyWhenTheVerticalInsetsLeaveNoHeight)
+TEST_F (TableModelPaint, TextVanishesOnlyWhenTheVerticalInsetsLeaveNoHeight)
 {
     struct Case
     {
@@ -445,14 +438,10 @@ TEST (TableModelPaint, TextVanishesOnlyWhenTheVerticalInsetsLeaveNoHeight)
 
     constexpr int width = 240;
 
-    TimingTableModel timing;
-    timing.setBpm (120.0);
-    NoteChartTableModel chart;
-
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        juce::TableListBoxModel& model = c.noteChart ? static_cast<juce::TableListBoxModel&> (chart) : timing;
+        auto& model = modelFor (c.noteChart);
 
         // Room around the cell for the glyphs that overflow so short a row.
         const auto image = paintOnto (width, 40, evenStripe, [&] (juce::Graphics& g) {
@@ -464,13 +453,10 @@ TEST (TableModelPaint, TextVanishesOnlyWhenTheVerticalInsetsLeaveNoHeight)
     }
 }
 
-TEST (TableModelPaint, OnlyTheLabelColumnWrapsOntoASecondLine)
+TEST_F (TableModelPaint, OnlyTheLabelColumnWrapsOntoASecondLine)
 {
     constexpr int width = 64;
     constexpr int height = 48;
-
-    TimingTableModel timing;
-    timing.setBpm (120.0);
 
     const auto inkHeight = [&] (int columnId) {
         const auto image = paintOnto (width, height, evenStripe, [&] (juce::Graphics& g) { timing.paintCell (g, 1, columnId, width, height, false); });

@@ -26,14 +26,9 @@ void expectRow (const TimingRow& row, const TimingRow& expected)
     EXPECT_EQ (row.seconds, expected.seconds);
 }
 
-int countOf (const juce::String& text, juce::juce_wchar character)
+int countOf (const juce::String& text, const char* character)
 {
-    int count = 0;
-
-    for (auto c : text)
-        count += c == character ? 1 : 0;
-
-    return count;
+    return text.length() - text.removeCharacters (character).length();
 }
 
 TEST (TimingCalculator, RowsMatchTheWorkedValues)
@@ -127,9 +122,9 @@ TEST (TimingCalculator, TableTextHasFiveFieldsPerLineAndNoCarriageReturn)
         SCOPED_TRACE (juce::String (bpm) + " BPM");
         const auto text = timingTableText (bpm);
 
-        EXPECT_EQ (countOf (text, '\n'), 14);
-        EXPECT_EQ (countOf (text, '\t'), 44);
-        EXPECT_EQ (countOf (text, '\r'), 0);
+        EXPECT_EQ (countOf (text, "\n"), 14);
+        EXPECT_EQ (countOf (text, "\t"), 44);
+        EXPECT_EQ (countOf (text, "\r"), 0);
         EXPECT_TRUE (text.endsWithChar ('\n'));
 
         const auto lines = juce::StringArray::fromLines (text.upToLastOccurrenceOf ("\n", false, false));
@@ -141,7 +136,7 @@ TEST (TimingCalculator, TableTextHasFiveFieldsPerLineAndNoCarriageReturn)
         for (int i = 3; i < lines.size(); ++i)
         {
             SCOPED_TRACE (lines[i]);
-            EXPECT_EQ (countOf (lines[i], '\t'), 4);
+            EXPECT_EQ (countOf (lines[i], "\t"), 4);
             EXPECT_FALSE (lines[i].endsWithChar ('\t'));
         }
     }
