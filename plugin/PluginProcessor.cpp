@@ -3,6 +3,7 @@
 #include "editor/PluginEditor.h"
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -48,6 +49,30 @@ bool hasValidXmlText (const void* data, int sizeInBytes)
     const auto storedLength = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
     const auto length = juce::jmin (sizeInBytes - 8, storedLength);
     return length <= 0 || juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data) + 8, length);
+}
+
+// The framework's reader accepts an attribute given twice, and a tree built from it keeps both:
+// the parameter would take the first value and the next save would write the last. XML does not
+// allow that, so such a state is ignored like any other that is not well-formed.
+bool hasRepeatedAttributes (const juce::XmlElement& root)
+{
+    std::vector<const juce::XmlElement*> pending { &root };
+
+    while (! pending.empty())
+    {
+        const auto* element = pending.back();
+        pending.pop_back();
+
+        for (int i = 1; i < element->getNumAttributes(); ++i)
+            for (int j = 0; j < i; ++j)
+                if (element->getAttributeName (i) == element->getAttributeName (j))
+                    return true;
+
+        for (const auto* child : element->getChildIterator())
+            pending.push_back (child);
+    }
+
+    return false;
 }
 }
 
@@ -121,7 +146,7 @@ void OrbivexAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
-    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
+    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()) || hasRepeatedAttributes (*xml))
         return;
 
     auto tree = juce::ValueTree::fromXml (*xml);

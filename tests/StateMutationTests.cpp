@@ -46,6 +46,17 @@ juce::MemoryBlock makeSeed (const Seed& seed)
     return block;
 }
 
+// The host's format around any text, byte for byte.
+juce::MemoryBlock makeBlock (const std::string& xml)
+{
+    juce::MemoryOutputStream out;
+    out.write ("VC2!", 4);
+    out.writeInt (static_cast<int> (xml.size()));
+    out.write (xml.data(), xml.size());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
 juce::File corpusFile (const Seed& seed) { return juce::File (ORBIVEX_FUZZ_CORPUS_DIR).getChildFile (seed.fileName); }
 
 // Restores the bytes into a processor that had a non-default state, then checks every rule.
@@ -177,13 +188,26 @@ TEST (FuzzSeeds, HostileValuesInAWellFormedStateStayInRange)
                          + R"(" editorHeight=")" + value + R"("><PARAM id="manualBpm" value=")" + value
                          + R"("/><PARAM id="useHost" value=")" + value + R"("/></PARAMETERS>)";
 
-        juce::MemoryOutputStream out;
-        out.write ("VC2!", 4);
-        out.writeInt (static_cast<int> (xml.size()));
-        out.write (xml.data(), xml.size());
-        out.writeByte (0);
+        const auto block = makeBlock (xml);
+        EXPECT_EQ (restoreAndCheck (block.getData(), block.getSize()), juce::String());
+    }
+}
 
-        EXPECT_EQ (restoreAndCheck (out.getData(), out.getDataSize()), juce::String());
+TEST (FuzzSeeds, AnAttributeGivenTwiceIsRefused)
+{
+    // Found by the fuzzer: the parameter took the first value, the next save wrote the last.
+    for (const auto* param : { R"(<PARAM id="manualBpm" value="200" value="50"/>)", R"(<PARAM id="manualBpm" id="useHost" value="0"/>)" })
+    {
+        SCOPED_TRACE (param);
+        const auto block = makeBlock (std::string (R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS>)") + param + "</PARAMETERS>");
+
+        OrbivexAudioProcessor processor;
+        auto* manual = processor.apvts.getParameter ("manualBpm");
+        manual->setValueNotifyingHost (manual->convertTo0to1 (150.0f));
+        processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+
+        EXPECT_EQ (processor.getManualBpm(), 150.0);
+        EXPECT_EQ (orbivex::test::findStateProblem (processor), juce::String());
     }
 }
 }

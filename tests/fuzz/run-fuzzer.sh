@@ -30,7 +30,8 @@ export ASAN_OPTIONS="detect_leaks=1:suppressions=$source_dir/tests/sanitizers/as
 export LSAN_OPTIONS="suppressions=$source_dir/tests/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$source_dir/tests/sanitizers/ubsan.supp"
 
-common=(-dict="$here/state.dict" -timeout=10 -rss_limit_mb=2048 -max_len=8192 -artifact_prefix="$artifacts/" -print_final_stats=1)
+# libFuzzer's own failure code is 77, which ctest would take for "skipped".
+common=(-error_exitcode=1 -timeout_exitcode=1 -dict="$here/state.dict" -timeout=10 -rss_limit_mb=2048 -max_len=8192 -artifact_prefix="$artifacts/" -print_final_stats=1)
 
 echo "== replaying the seed corpus"
 "$fuzzer" "${common[@]}" -runs=0 "$here/corpus"

@@ -86,8 +86,12 @@ juce::String findStateProblem (OrbivexAudioProcessor& processor)
         return "restoring the saved block gives useHost " + juce::String (raw (copy, "useHost")) + ", manualBpm "
                + juce::String (raw (copy, "manualBpm")) + " instead of " + juce::String (useHost) + ", " + juce::String (manual);
 
-    if (! copy.apvts.copyState().isEquivalentTo (processor.apvts.copyState()))
-        return "restoring the saved block gives another state tree";
+    const auto original = processor.apvts.copyState();
+    const auto restored = copy.apvts.copyState();
+
+    if (! restored.isEquivalentTo (original))
+        return "restoring the saved block gives " + restored.toXmlString (juce::XmlElement::TextFormat().singleLine()) + " instead of "
+               + original.toXmlString (juce::XmlElement::TextFormat().singleLine());
 
     if (save (copy) != block)
         return "saving the restored copy gives other bytes";
