@@ -3,6 +3,8 @@
 #include "editor/PluginEditor.h"
 
 #include <cmath>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -38,17 +40,33 @@ void normaliseRestoredValues (juce::ValueTree& tree, juce::AudioProcessorValueTr
     }
 }
 
-// The framework's XML reader steps over a UTF-8 lead byte's continuation bytes without looking,
-// so broken UTF-8 near the end of the text makes it read past the end of its buffer. Such text
-// is not well-formed XML anyway; this checks exactly the bytes that getXmlFromBinary would parse.
-bool hasValidXmlText (const void* data, int sizeInBytes)
+// Checks exactly the bytes getXmlFromBinary would parse for two kinds of text on which the
+// framework's XML reader misbehaves; this plug-in never saves either:
+// - broken UTF-8: the reader steps over a lead byte's continuation bytes without looking, so near
+//   the end of the text it reads past the end of its buffer;
+// - "<?" anywhere but in the declaration at the start: a processing instruction inside an element,
+//   followed by text, makes the reader loop for ever.
+bool isSafeForTheXmlReader (const void* data, int sizeInBytes)
 {
     if (sizeInBytes <= 8)
         return true; // refused by the framework before any parsing
 
     const auto storedLength = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
     const auto length = juce::jmin (sizeInBytes - 8, storedLength);
-    return length <= 0 || juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data) + 8, length);
+
+    if (length <= 0)
+        return true;
+
+    const auto* text = static_cast<const char*> (data) + 8;
+
+    if (! juce::CharPointer_UTF8::isValidString (text, length))
+        return false;
+
+    const std::string_view view (text, ::strnlen (text, static_cast<size_t> (length)));
+    const auto instruction = view.find ("<?");
+
+    return instruction == std::string_view::npos
+           || (instruction == view.find_first_not_of (" \t\r\n") && view.find ("<?", instruction + 2) == std::string_view::npos);
 }
 
 // The framework's reader accepts an attribute given twice, and a tree built from it keeps both:
@@ -141,7 +159,7 @@ void OrbivexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void OrbivexAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || ! hasValidXmlText (data, sizeInBytes))
+    if (data == nullptr || ! isSafeForTheXmlReader (data, sizeInBytes))
         return;
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);

@@ -210,4 +210,23 @@ TEST (FuzzSeeds, AnAttributeGivenTwiceIsRefused)
         EXPECT_EQ (orbivex::test::findStateProblem (processor), juce::String());
     }
 }
+
+TEST (FuzzSeeds, AProcessingInstructionInsideTheStateIsRefused)
+{
+    // Found by the fuzzer: the framework's XML reader never returned from this. A test that
+    // hangs here means that guard is gone.
+    const auto block = makeBlock (R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS><?pi?>text<PARAM id="manualBpm" value="50"/></PARAMETERS>)");
+    OrbivexAudioProcessor processor;
+    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    EXPECT_EQ (processor.getManualBpm(), 120.0);
+
+    // The declaration itself is fine, with or without leading white space.
+    for (const auto* prefix : { "", "  \n" })
+    {
+        const auto valid = makeBlock (std::string (prefix) + R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS><PARAM id="manualBpm" value="50"/></PARAMETERS>)");
+        processor.setStateInformation (valid.getData(), static_cast<int> (valid.getSize()));
+        EXPECT_EQ (processor.getManualBpm(), 50.0);
+        processor.apvts.getParameter ("manualBpm")->setValueNotifyingHost (processor.apvts.getParameter ("manualBpm")->convertTo0to1 (120.0f));
+    }
+}
 }
