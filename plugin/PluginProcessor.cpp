@@ -40,33 +40,41 @@ void normaliseRestoredValues (juce::ValueTree& tree, juce::AudioProcessorValueTr
     }
 }
 
-// Checks exactly the bytes getXmlFromBinary would parse for two kinds of text on which the
-// framework's XML reader misbehaves; this plug-in never saves either:
-// - broken UTF-8: the reader steps over a lead byte's continuation bytes without looking, so near
-//   the end of the text it reads past the end of its buffer;
-// - "<?" anywhere but in the declaration at the start: a processing instruction inside an element,
-//   followed by text, makes the reader loop for ever.
-bool isSafeForTheXmlReader (const void* data, int sizeInBytes)
+// Reads the framework's saved-state layout as getXmlFromBinary does (magic number, stored length,
+// at most the bytes present, up to the first zero byte), but shields the framework's XML reader
+// from text it mishandles, none of which this plug-in ever saves:
+// - broken UTF-8: the reader steps over a lead byte's continuation bytes without looking;
+// - "<?" anywhere but in the declaration at the start: a processing instruction inside an
+//   element, followed by text, makes the reader loop for ever;
+// - text that ends inside a construct (an entity, a multi-byte character): the reader skips one
+//   character too many and runs past the end, so some white space, which changes nothing in a
+//   document, follows the text.
+std::unique_ptr<juce::XmlElement> readSavedXml (const void* data, int sizeInBytes)
 {
-    if (sizeInBytes <= 8)
-        return true; // refused by the framework before any parsing
+    constexpr juce::uint32 magicXmlNumber = 0x21324356; // "VC2!"
+
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magicXmlNumber)
+        return {};
 
     const auto storedLength = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
-    const auto length = juce::jmin (sizeInBytes - 8, storedLength);
 
-    if (length <= 0)
-        return true;
+    if (storedLength <= 0)
+        return {};
 
     const auto* text = static_cast<const char*> (data) + 8;
+    const std::string_view view (text, ::strnlen (text, static_cast<size_t> (juce::jmin (sizeInBytes - 8, storedLength))));
+    const auto length = static_cast<int> (view.size());
 
-    if (! juce::CharPointer_UTF8::isValidString (text, length))
-        return false;
+    if (! juce::CharPointer_UTF8::isValidString (view.data(), length))
+        return {};
 
-    const std::string_view view (text, ::strnlen (text, static_cast<size_t> (length)));
     const auto instruction = view.find ("<?");
 
-    return instruction == std::string_view::npos
-           || (instruction == view.find_first_not_of (" \t\r\n") && view.find ("<?", instruction + 2) == std::string_view::npos);
+    if (instruction != std::string_view::npos
+        && (instruction != view.find_first_not_of (" \t\r\n") || view.find ("<?", instruction + 2) != std::string_view::npos))
+        return {};
+
+    return juce::parseXML (juce::String::fromUTF8 (view.data(), length) + juce::String::repeatedString (" ", 16));
 }
 
 // The framework's reader accepts an attribute given twice, and a tree built from it keeps both:
@@ -159,10 +167,7 @@ void OrbivexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void OrbivexAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || ! isSafeForTheXmlReader (data, sizeInBytes))
-        return;
-
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = readSavedXml (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()) || hasRepeatedAttributes (*xml))
         return;

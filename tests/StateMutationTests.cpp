@@ -117,6 +117,17 @@ TEST (FuzzSeeds, EveryTruncationLeavesAUsableProcessor)
                     ASSERT_TRUE (cutProblem.isEmpty()) << "truncated to " << length << " ending in " << lead << ": " << cutProblem;
                 }
             }
+
+            // Cut inside a character reference: the reader once stepped over the end after it.
+            for (const std::string tail : { "&", "&#", "&#x", "&#x0;" })
+            {
+                if (length < 8 + tail.size())
+                    continue;
+
+                std::memcpy (bytes.get() + length - tail.size(), tail.data(), tail.size());
+                const auto cutProblem = restoreAndCheck (bytes.get(), length);
+                ASSERT_TRUE (cutProblem.isEmpty()) << "truncated to " << length << " ending in " << tail << ": " << cutProblem;
+            }
         }
     }
 }
