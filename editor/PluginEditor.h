@@ -101,6 +101,5 @@ private:
     int copiedTicksRemaining = 0;
     bool layoutReady = false;
 
-    JUCE_DECLARE_WEAK_REFERENCEABLE (OrbivexAudioProcessorEditor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrbivexAudioProcessorEditor)
 };
