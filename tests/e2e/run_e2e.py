@@ -570,7 +570,8 @@ class EndToEnd:
             ((2, 2), "500.00", "the 1/4 NORMAL cell"),
             ((2, 1), "1/4 (1 Beat)", "the 1/4 label cell"),
             ((5, 3), "93.75", "the 1/32 DOTTED cell"),
-            ((9, 5), "0.0039", "the 1/512 SECONDS cell"),
+            # 1/512 would be cut off by the list's bottom edge at this size, and clicking it scrolls the list
+            ((8, 5), "0.0078", "the 1/256 SECONDS cell"),
         )
         for (row, column), expected, what in cells:
             self.expect_copy(lambda: self.click_editor(self.layout.timing_cell(row, column)), expected, what)
@@ -609,6 +610,7 @@ class EndToEnd:
         if stored != expected:
             raise CheckFailed("settings file holds %r, expected %r" % (stored, expected))
 
+    def copy_after_resize(self):
         # the copy button has moved with the layout; the manual tempo is still in force
         self.expect_copy(self.copy_table, TIMING_TEXT_98_5, "COPY TABLE after the resize")
 
@@ -665,6 +667,7 @@ def main():
             e2e.check("timing cells copy their numbers", e2e.timing_cells)
             e2e.check("typed manual tempo", e2e.manual_tempo)
             e2e.check("resize is stored", e2e.resize)
+            e2e.check("copy table at the new size", e2e.copy_after_resize)
             e2e.check("restart reopens at the stored size", e2e.restart)
             e2e.check("right-click on the maker opens About", e2e.about_window)
     except CheckFailed as failure:
