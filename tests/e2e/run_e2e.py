@@ -11,6 +11,7 @@ Only the Python standard library and Debian's xvfb, xauth, xdotool, xclip, image
 """
 
 import argparse
+import ctypes
 import difflib
 import os
 import secrets
@@ -97,6 +98,13 @@ NOTICE_FILL = (250, 250, 210)
 
 class CheckFailed(Exception):
     pass
+
+
+def die_with_parent():
+    """Runs in each child before it starts: if this script is killed outright (a ctest timeout sends
+    SIGKILL, which no handler sees), the kernel stops the X server and the program too."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -238,7 +246,8 @@ class Session:
     def __init__(self, standalone, out_dir):
         self.standalone = standalone
         self.out_dir = out_dir
-        self.temp = tempfile.mkdtemp(prefix="orbivex-e2e-")
+        # inside the output folder, which the next run wipes, even if this one was killed outright
+        self.temp = tempfile.mkdtemp(prefix="run-", dir=out_dir)
         self.home = os.path.join(self.temp, "home")
         os.makedirs(self.home)
         self.xvfb = None
@@ -271,6 +280,7 @@ class Session:
                 ["Xvfb", display, "-screen", "0", "%dx%dx24" % SCREEN, "-auth", authority, "-nolisten", "tcp"],
                 stdout=log,
                 stderr=log,
+                preexec_fn=die_with_parent,
             )
             log.close()
 
@@ -314,7 +324,9 @@ class Session:
 
     def start_app(self):
         self.app_log = open(os.path.join(self.out_dir, "standalone.log"), "ab")
-        self.app = subprocess.Popen([self.standalone], env=self.env, stdout=self.app_log, stderr=self.app_log)
+        self.app = subprocess.Popen(
+            [self.standalone], env=self.env, stdout=self.app_log, stderr=self.app_log, preexec_fn=die_with_parent
+        )
         print("started %s (pid %d)" % (self.standalone, self.app.pid))
 
     def stop_app(self):
@@ -407,6 +419,7 @@ class Session:
             stdin=subprocess.PIPE,
             stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL,
+            preexec_fn=die_with_parent,
         )
         holder.stdin.write(text.encode())
         holder.stdin.close()
