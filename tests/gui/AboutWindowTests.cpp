@@ -80,7 +80,7 @@ struct AboutFixture : ::testing::Test
     {
         auto& c = content();
         const auto image = c.createComponentSnapshot (c.getLocalBounds(), false, 1.0f);
-        const auto x = c.getWidth() / 2;
+        const auto x = 45; // inside the panel's straight top edge, left of any centred text
         const auto pictureBottom = 118 + juce::roundToInt (static_cast<float> (c.getWidth()) * 768.0f / 1376.0f);
 
         for (int y = pictureBottom + 18 + 34 + 24; y < image.getHeight(); ++y)
