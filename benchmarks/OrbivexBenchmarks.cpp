@@ -13,6 +13,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -56,6 +57,48 @@ public:
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock&) override {}
     void setStateInformation (const void*, int) override {}
+};
+
+// The pass-through plus the one thing a tempo-following processor cannot skip: asking the play head.
+// Not a goal, a yardstick for how much of our cost is the host query itself.
+class PlayHeadReadingProcessor final : public juce::AudioProcessor
+{
+public:
+    PlayHeadReadingProcessor()
+        : juce::AudioProcessor (BusesProperties()
+                                    .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    {
+    }
+
+    const juce::String getName() const override { return "PlayHeadReading"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+
+    using juce::AudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override
+    {
+        if (auto* head = getPlayHead())
+            if (const auto position = head->getPosition())
+                if (const auto bpm = position->getBpm())
+                    lastBpm.store (*bpm, std::memory_order_relaxed);
+    }
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+private:
+    std::atomic<double> lastBpm { 0.0 };
 };
 
 void fillWithNoise (juce::AudioBuffer<float>& buffer)
@@ -114,6 +157,12 @@ void BM_ProcessBlock_Orbivex (benchmark::State& state)
 void BM_ProcessBlock_PassThrough (benchmark::State& state)
 {
     PassThroughProcessor processor;
+    runProcessBlock (state, processor);
+}
+
+void BM_ProcessBlock_PlayHeadOnly (benchmark::State& state)
+{
+    PlayHeadReadingProcessor processor;
     runProcessBlock (state, processor);
 }
 
@@ -232,6 +281,7 @@ void BM_TimingTableText (benchmark::State& state)
 
 BENCHMARK (BM_ProcessBlock_Orbivex);
 BENCHMARK (BM_ProcessBlock_PassThrough);
+BENCHMARK (BM_ProcessBlock_PlayHeadOnly);
 BENCHMARK (BM_EditorFirstFrame_ColdCache)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorFirstFrame_WarmCache)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_BannerDecode)->Unit (benchmark::kMillisecond);
@@ -272,6 +322,9 @@ public:
         {
             const auto ratio = orbivex->seconds / passThrough->seconds;
             std::printf ("  processBlock 512 x 2 vs pass-through:  %7.2fx  (%.1f ns vs %.1f ns; goal <= 1.5x)  %s\n", ratio, orbivex->seconds * 1e9, passThrough->seconds * 1e9, verdict (ratio <= 1.5));
+            if (const auto* playHeadOnly = find ("BM_ProcessBlock_PlayHeadOnly"))
+                std::printf ("  processBlock vs play-head query alone:  %7.2fx  (%.1f ns; a yardstick, no goal)\n", orbivex->seconds / playHeadOnly->seconds, playHeadOnly->seconds * 1e9);
+
             std::printf ("  allocations per processBlock:          %7.2f   (goal 0)  %s\n", orbivex->allocationsPerIteration, verdict (orbivex->allocationsPerIteration == 0.0));
         }
 
