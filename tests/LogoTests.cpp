@@ -35,6 +35,7 @@ struct PixelCase
     const char* what;
     int x, y;
     juce::Colour expected;
+    int tolerance = 3;
 };
 
 void expectPixels (const juce::Image& image, std::initializer_list<PixelCase> cases)
@@ -42,7 +43,7 @@ void expectPixels (const juce::Image& image, std::initializer_list<PixelCase> ca
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        EXPECT_TRUE (pixelIs (image, c.x, c.y, c.expected));
+        EXPECT_TRUE (pixelIs (image, c.x, c.y, c.expected, c.tolerance));
     }
 }
 
@@ -70,6 +71,16 @@ TEST_F (LogoFixture, SquareEmblemHasItsPupilDiscAndDotsWhereTheGeometryPutsThem)
                       { "dot 2 at (50, 82.173)", 50, 82, blended (disc, mintDot) },
                       { "disc just inside dot 2", 50, 79, disc },
                       { "disc just outside dot 2", 50, 84, disc },
+                      // The curve is flattened into chords before stroking, which moves the line slightly inward here.
+                      { "eye, upper curve", 50, 41, blended (disc, Palette::violet.withAlpha ((juce::uint8) 189)), 8 },
+                      { "eye, lower curve", 50, 58, blended (disc, Palette::violet.withAlpha ((juce::uint8) 189)), 8 },
+                      { "diamond, upper left edge", 43, 31, blended (disc, Palette::mint.withAlpha ((juce::uint8) 224)) },
+                      { "diamond, upper right edge", 56, 31, blended (disc, Palette::mint.withAlpha ((juce::uint8) 224)) },
+                      { "triangle base", 40, 76, blended (disc, Palette::cyan.withAlpha ((juce::uint8) 199)) },
+                      { "triangle base", 60, 76, blended (disc, Palette::cyan.withAlpha ((juce::uint8) 199)) },
+                      // The outer ring straddles the disc's edge at 13.02 and 86.98; these columns get 0.48 of it.
+                      { "outer ring, left", 12, 50, blended (canvasColour(), Palette::cyan.withAlpha ((juce::uint8) 66), 0.48f) },
+                      { "outer ring, right", 87, 50, blended (canvasColour(), Palette::cyan.withAlpha ((juce::uint8) 66), 0.48f) },
                   });
 
     // The disc and its ring end at 13.02 from each side; the triangle's corners stay inside that box.
