@@ -76,6 +76,8 @@ TEST_F (LogoFixture, SquareEmblemHasItsPupilDiscAndDotsWhereTheGeometryPutsThem)
                       { "eye, lower curve", 50, 58, blended (disc, Palette::violet.withAlpha ((juce::uint8) 189)), 8 },
                       { "diamond, upper left edge", 43, 31, blended (disc, Palette::mint.withAlpha ((juce::uint8) 224)) },
                       { "diamond, upper right edge", 56, 31, blended (disc, Palette::mint.withAlpha ((juce::uint8) 224)) },
+                      { "disc beyond the diamond's left corner at 28.55", 26, 50, disc },
+                      { "disc beyond the diamond's right corner at 71.45", 73, 50, disc },
                       { "triangle base", 40, 76, blended (disc, Palette::cyan.withAlpha ((juce::uint8) 199)) },
                       { "triangle base", 60, 76, blended (disc, Palette::cyan.withAlpha ((juce::uint8) 199)) },
                       // The outer ring straddles the disc's edge at 13.02 and 86.98; these columns get 0.48 of it.
