@@ -1,0 +1,17 @@
+# Lets an executable of our own (tests, tools) compile against the shared code exactly as the plug-in
+# ships it. The shared code's private definitions are copied without the wrapper switches, which
+# would otherwise turn the executable into a plug-in build.
+function (orbivex_link_shared_code target)
+    set (defs "$<TARGET_GENEX_EVAL:Orbivex,$<TARGET_PROPERTY:Orbivex,COMPILE_DEFINITIONS>>")
+    set (includes "$<TARGET_GENEX_EVAL:Orbivex,$<TARGET_PROPERTY:Orbivex,INCLUDE_DIRECTORIES>>")
+
+    target_compile_definitions (${target} PRIVATE "$<FILTER:${defs},EXCLUDE,JucePlugin_Build_|JUCE_SHARED_CODE>")
+    target_include_directories (${target} PRIVATE "${includes}")
+    target_link_libraries (${target}
+        PRIVATE
+            Orbivex
+            OrbivexAssets
+            juce::pkgconfig_JUCE_IMG_LINUX_DEPS
+            juce::juce_recommended_config_flags
+            juce::juce_recommended_warning_flags)
+endfunction ()

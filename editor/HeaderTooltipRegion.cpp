@@ -1,0 +1,26 @@
+#include "editor/HeaderTooltipRegion.h"
+
+HeaderTooltipRegion::HeaderTooltipRegion() { setInterceptsMouseClicks (true, false); }
+
+HeaderTooltipRegion::~HeaderTooltipRegion() = default;
+
+void HeaderTooltipRegion::mouseMove (const juce::MouseEvent&)
+{
+    if (onHover)
+        onHover (*this);
+}
+
+void HeaderTooltipRegion::mouseEnter (const juce::MouseEvent&)
+{
+    if (onHover)
+        onHover (*this);
+}
+
+void HeaderTooltipRegion::mouseExit (const juce::MouseEvent&)
+{
+    if (onExit)
+        onExit();
+}
+
+// The header underneath shows through.
+void HeaderTooltipRegion::paint (juce::Graphics&) {}

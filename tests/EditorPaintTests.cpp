@@ -1,0 +1,163 @@
+#include "editor/Palette.h"
+#include "support/EditorTestAccess.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct PaintFixture : ::testing::Test
+{
+    PaintFixture()
+        : editor (std::make_unique<OrbivexAudioProcessorEditor> (processor))
+    {
+    }
+
+    ~PaintFixture() override
+    {
+        processor.editorBeingDeleted (editor.get());
+        editor.reset();
+    }
+
+    // The editor's own background only, without the children drawn over it.
+    juce::Image paintBackground()
+    {
+        juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+        juce::Graphics g (image);
+        editor->paint (g);
+        return image;
+    }
+
+    OrbivexAudioProcessor processor;
+    std::unique_ptr<OrbivexAudioProcessorEditor> editor;
+};
+
+int channelDistance (juce::Colour a, juce::Colour b)
+{
+    return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha()));
+}
+
+testing::AssertionResult near (juce::Colour actual, juce::Colour expected, int tolerance = 2)
+{
+    if (channelDistance (actual, expected) <= tolerance)
+        return testing::AssertionSuccess();
+
+    return testing::AssertionFailure() << "got " << actual.toDisplayString (true) << ", expected " << expected.toDisplayString (true);
+}
+
+juce::Point<int> starPosition (int i, int w, int h) { return { (149 * i + 37) % w, (83 * i + 19) % h }; }
+
+TEST_F (PaintFixture, StarsSitAtTheirFixedPositionsInTheirColours)
+{
+    struct Size
+    {
+        int w, h;
+    };
+
+    for (const auto size : { Size { 1180, 860 }, Size { 1040, 620 } })
+    {
+        SCOPED_TRACE (juce::String (size.w) + " x " + juce::String (size.h));
+        editor->setSize (size.w, size.h);
+        EditorTestAccess::clearAreas (*editor); // nothing covers the sky
+        const auto image = paintBackground();
+
+        for (int i = 0; i < 46; ++i)
+        {
+            SCOPED_TRACE (i);
+            const auto p = starPosition (i, size.w, size.h);
+            const auto star = image.getPixelAt (p.x, p.y);
+            const auto sky = image.getPixelAt (p.x + 4 < size.w ? p.x + 4 : p.x - 4, p.y);
+
+            const auto dr = star.getRed() - sky.getRed();
+            const auto dg = star.getGreen() - sky.getGreen();
+            const auto db = star.getBlue() - sky.getBlue();
+
+            EXPECT_GT (db, 0) << "no star drawn";
+
+            // Violet raises red more than green; cyan the other way round.
+            if (i % 7 == 0)
+                EXPECT_GT (dr, dg);
+            else
+                EXPECT_GT (dg, dr);
+        }
+    }
+
+    EXPECT_EQ (starPosition (0, 1180, 860), juce::Point<int> (37, 19));
+    EXPECT_EQ (starPosition (1, 1180, 860), juce::Point<int> (186, 102));
+    EXPECT_EQ (starPosition (7, 1180, 860), juce::Point<int> (1080, 600));
+    EXPECT_EQ (starPosition (7, 1040, 620), juce::Point<int> (40, 600));
+}
+
+TEST_F (PaintFixture, FramePanelsAndFooterLineHaveTheirColours)
+{
+    editor->setSize (1180, 860);
+    const auto image = paintBackground();
+    const auto a = EditorTestAccess::areas (*editor);
+
+    // Frame: a 1 px line along y = 4.5, i.e. the whole of pixel row 4, over the sky.
+    const auto skyNearFrame = image.getPixelAt (600, 10);
+    EXPECT_TRUE (near (image.getPixelAt (600, 4), skyNearFrame.overlaidWith (Palette::cyan.withAlpha (static_cast<juce::uint8> (43)))));
+
+    // Table panel: translucent navy over the sky; its outline sits on its first pixel row.
+    const auto tableCentre = a.tablePanel.getCentre();
+    const auto skyAtTable = image.getPixelAt (tableCentre.x, a.tablePanel.getY() - 6);
+    EXPECT_TRUE (near (image.getPixelAt (tableCentre.x, tableCentre.y), skyAtTable.overlaidWith (Palette::navy.withAlpha (static_cast<juce::uint8> (209))), 3));
+
+    // Panels: deepTeal at the top-left corner turning to navy at the bottom-right.
+    const auto brand = a.brandPanel;
+    EXPECT_TRUE (near (image.getPixelAt (brand.getX() + 12, brand.getY() + 12), Palette::deepTeal, 3));
+    EXPECT_TRUE (near (image.getPixelAt (brand.getRight() - 12, brand.getBottom() - 12), Palette::navy, 3));
+
+    // Footer line along the footer's top edge.
+    const auto footerLine = image.getPixelAt (a.footer.getCentreX(), a.footer.getY());
+    const auto below = image.getPixelAt (a.footer.getCentreX(), a.footer.getY() + 6);
+    EXPECT_GT (footerLine.getGreen(), below.getGreen());
+    EXPECT_GT (footerLine.getBlue(), below.getBlue());
+}
+
+TEST_F (PaintFixture, BannerKeepsItsBackingShadingAndOutlinesWithoutThePicture)
+{
+    editor->setSize (1180, 860);
+    const auto withPicture = paintBackground();
+    const auto banner = EditorTestAccess::areas (*editor).banner;
+
+    EditorTestAccess::bannerImage (*editor) = {};
+    const auto without = paintBackground();
+
+    // The backing shows in the upper half, where no shading falls.
+    EXPECT_TRUE (near (without.getPixelAt (banner.getCentreX(), banner.getY() + 30), juce::Colour (0xFF031018), 1));
+
+    // The lower half darkens towards the bottom edge.
+    const auto upperShade = without.getPixelAt (banner.getCentreX(), banner.getY() + 100);
+    const auto lowerShade = without.getPixelAt (banner.getCentreX(), banner.getBottom() - 6);
+    EXPECT_LT (lowerShade.getBlue(), upperShade.getBlue());
+
+    // Everything outside the banner is the same with or without the picture.
+    for (const auto& p : { juce::Point<int> { 10, 300 }, juce::Point<int> { 600, 500 }, juce::Point<int> { 900, 830 }, juce::Point<int> { 40, 250 } })
+        EXPECT_EQ (withPicture.getPixelAt (p.x, p.y), without.getPixelAt (p.x, p.y)) << p.toString();
+
+    // The outer outline is drawn either way.
+    EXPECT_EQ (withPicture.getPixelAt (banner.getCentreX(), banner.getY()), without.getPixelAt (banner.getCentreX(), banner.getY()));
+}
+
+TEST_F (PaintFixture, BannerShowsTheEmbeddedPicture)
+{
+    editor->setSize (1180, 860);
+    const auto& picture = EditorTestAccess::bannerImage (*editor);
+    ASSERT_TRUE (picture.isValid());
+    EXPECT_EQ (picture.getWidth(), 2048);
+    EXPECT_EQ (picture.getHeight(), 430);
+
+    const auto withPicture = paintBackground();
+    EditorTestAccess::bannerImage (*editor) = {};
+    const auto without = paintBackground();
+    const auto banner = EditorTestAccess::areas (*editor).banner.reduced (8);
+
+    int differing = 0;
+
+    for (int y = banner.getY(); y < banner.getBottom(); y += 7)
+        for (int x = banner.getX(); x < banner.getRight(); x += 7)
+            differing += withPicture.getPixelAt (x, y) != without.getPixelAt (x, y) ? 1 : 0;
+
+    EXPECT_GT (differing, 100);
+}
+}

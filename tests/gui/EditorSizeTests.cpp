@@ -1,0 +1,206 @@
+#include "support/EditorTestAccess.h"
+#include "support/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+namespace
+{
+juce::File settingsFile() { return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Zarnith").getChildFile ("Orbivex.settings"); }
+
+void writeSettings (const juce::String& width, const juce::String& height)
+{
+    settingsFile().getParentDirectory().createDirectory();
+    settingsFile().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"editorWidth\" val=\"" + width + "\"/>\n  <VALUE name=\"editorHeight\" val=\"" + height + "\"/>\n</PROPERTIES>\n");
+}
+
+std::optional<juce::Point<int>> readSettings()
+{
+    const auto xml = juce::parseXML (settingsFile());
+
+    if (xml == nullptr)
+        return std::nullopt;
+
+    juce::Point<int> size;
+
+    for (const auto* value : xml->getChildWithTagNameIterator ("VALUE"))
+    {
+        if (value->getStringAttribute ("name") == "editorWidth")
+            size.x = value->getIntAttribute ("val");
+        else if (value->getStringAttribute ("name") == "editorHeight")
+            size.y = value->getIntAttribute ("val");
+    }
+
+    return size;
+}
+
+int displayMaximumHeight()
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    return display != nullptr ? juce::jlimit (620, 1250, display->userArea.getHeight() - 70) : 1250;
+}
+
+struct SizeFixture : ::testing::Test
+{
+    void SetUp() override { settingsFile().getParentDirectory().deleteRecursively(); }
+    void TearDown() override { settingsFile().getParentDirectory().deleteRecursively(); }
+
+    static juce::Point<int> openedSize (OrbivexAudioProcessor& processor)
+    {
+        OrbivexAudioProcessorEditor editor (processor);
+        const juce::Point<int> size { editor.getWidth(), editor.getHeight() };
+        processor.editorBeingDeleted (&editor);
+        return size;
+    }
+};
+
+TEST_F (SizeFixture, RestoresProjectThenFileThenDefaultsWithinTheLimits)
+{
+    const auto maxHeight = displayMaximumHeight();
+
+    struct Case
+    {
+        const char* what;
+        std::optional<std::pair<juce::String, juce::String>> file;
+        juce::var projectWidth, projectHeight;
+        juce::Point<int> expected;
+    };
+
+    const Case cases[] = {
+        { "first use", std::nullopt, {}, {}, { 1180, juce::jmin (860, maxHeight) } },
+        { "the user's last size", std::make_pair ("1222", "777"), {}, {}, { 1222, juce::jmin (777, maxHeight) } },
+        { "project over file", std::make_pair ("1100", "700"), 1300, 900, { 1300, juce::jmin (900, maxHeight) } },
+        { "too large", std::make_pair ("2000", "2000"), {}, {}, { 1600, juce::jmin (1250, maxHeight) } },
+        { "too small", std::make_pair ("500", "300"), {}, {}, { 1040, 620 } },
+        { "not numbers", std::make_pair ("wide", "tall"), {}, {}, { 1040, 620 } },
+        { "negative", std::make_pair ("-50", "-9999"), {}, {}, { 1040, 620 } },
+        { "huge width, exponent height", std::make_pair ("99999999999999", "1e30"), {}, {}, { 1600, 620 } },
+        { "project sizes as text", std::nullopt, "1310", "905", { 1310, juce::jmin (905, maxHeight) } },
+        { "project sizes as doubles", std::nullopt, 1250.7, 700.2, { 1250, juce::jmin (700, maxHeight) } },
+        { "project size too large", std::nullopt, 5000, 5000, { 1600, maxHeight } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        settingsFile().getParentDirectory().deleteRecursively();
+
+        if (c.file)
+            writeSettings (c.file->first, c.file->second);
+
+        OrbivexAudioProcessor processor;
+
+        if (! c.projectWidth.isVoid())
+        {
+            processor.apvts.state.setProperty ("editorWidth", c.projectWidth, nullptr);
+            processor.apvts.state.setProperty ("editorHeight", c.projectHeight, nullptr);
+        }
+
+        EXPECT_EQ (openedSize (processor), c.expected);
+    }
+}
+
+TEST_F (SizeFixture, AnUnreadableSettingsFileGivesTheDefaults)
+{
+    for (const auto* content : { "", "not xml at all", "<PROPERTIES><VALUE name=\"editorWidth\"", "\x01\x02\xff\xfe" })
+    {
+        SCOPED_TRACE (content);
+        settingsFile().getParentDirectory().createDirectory();
+        settingsFile().replaceWithText (content);
+
+        OrbivexAudioProcessor processor;
+        EXPECT_EQ (openedSize (processor), juce::Point<int> (1180, juce::jmin (860, displayMaximumHeight())));
+    }
+}
+
+TEST_F (SizeFixture, TheDisplayLimitsTheRestoredHeight)
+{
+    // Set by the ctest entries that run this suite on small screens.
+    const auto* expected = std::getenv ("ORBIVEX_EXPECTED_FIRST_HEIGHT");
+
+    if (expected == nullptr)
+        GTEST_SKIP() << "runs only on the small-screen ctest entries";
+
+    OrbivexAudioProcessor processor;
+    EXPECT_EQ (openedSize (processor), juce::Point<int> (1180, juce::String (expected).getIntValue()));
+
+    writeSettings ("1180", "1250");
+    EXPECT_EQ (openedSize (processor).y, juce::String (expected).getIntValue());
+}
+
+TEST_F (SizeFixture, NothingIsSavedWhileTheEditorIsBuiltOrHidden)
+{
+    OrbivexAudioProcessor processor;
+
+    {
+        OrbivexAudioProcessorEditor editor (processor);
+        editor.setSize (1300, 900); // not on screen: nothing to remember
+        processor.editorBeingDeleted (&editor);
+    }
+
+    EXPECT_FALSE (processor.apvts.state.hasProperty ("editorWidth"));
+    EXPECT_FALSE (processor.apvts.state.hasProperty ("editorHeight"));
+    EXPECT_FALSE (settingsFile().existsAsFile());
+}
+
+TEST_F (SizeFixture, AShownEditorWritesTheFileOnceAfterABurstOfResizes)
+{
+    OrbivexAudioProcessor processor;
+    auto editor = std::make_unique<OrbivexAudioProcessorEditor> (processor);
+    juce::DocumentWindow window ("Orbivex", juce::Colours::black, juce::DocumentWindow::closeButton);
+    window.setContentNonOwned (editor.get(), true);
+    window.setVisible (true);
+    orbivex::test::pumpMessages (50);
+
+    for (int i = 0; i < 12; ++i)
+        editor->setSize (1100 + i * 10, 700 + i * 5);
+
+    // The last size is in the project at once; the file waits for the burst to end.
+    EXPECT_EQ (static_cast<int> (processor.apvts.state["editorWidth"]), 1210);
+    EXPECT_EQ (static_cast<int> (processor.apvts.state["editorHeight"]), 755);
+    EXPECT_FALSE (settingsFile().existsAsFile());
+
+    ASSERT_TRUE (orbivex::test::pumpUntil ([] { return settingsFile().existsAsFile(); }, 3000));
+    const auto firstWrite = settingsFile().getLastModificationTime();
+    EXPECT_EQ (readSettings(), std::make_optional (juce::Point<int> (1210, 755)));
+
+    orbivex::test::pumpMessages (800);
+    EXPECT_EQ (settingsFile().getLastModificationTime(), firstWrite);
+
+    // Saving clamps the height to the window's own limits, whatever the display.
+    editor->setSize (1600, 1250);
+    window.clearContentComponent();
+    processor.editorBeingDeleted (editor.get());
+    editor.reset();
+
+    // Closing writes the pending change at once.
+    EXPECT_EQ (readSettings(), std::make_optional (juce::Point<int> (1600, 1250)));
+}
+
+TEST_F (SizeFixture, TheSizeTravelsInTheSavedPluginState)
+{
+    juce::MemoryBlock saved;
+
+    {
+        OrbivexAudioProcessor processor;
+        auto editor = std::make_unique<OrbivexAudioProcessorEditor> (processor);
+        juce::DocumentWindow window ("Orbivex", juce::Colours::black, juce::DocumentWindow::closeButton);
+        window.setContentNonOwned (editor.get(), true);
+        window.setVisible (true);
+        orbivex::test::pumpMessages (20);
+        editor->setSize (1300, 900);
+        processor.getStateInformation (saved);
+        window.clearContentComponent();
+        processor.editorBeingDeleted (editor.get());
+    }
+
+    // Another size in the user's file must not win over the project's.
+    writeSettings ("1111", "666");
+
+    OrbivexAudioProcessor restored;
+    restored.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    EXPECT_EQ (openedSize (restored), juce::Point<int> (1300, juce::jmin (900, displayMaximumHeight())));
+}
+}
