@@ -1,6 +1,74 @@
 #include "editor/NoteChartTableModel.h"
 
-int NoteChartTableModel::getNumRows() { return 12; }
-void NoteChartTableModel::paintRowBackground (juce::Graphics&, int, int, int, bool) {}
-void NoteChartTableModel::paintCell (juce::Graphics&, int, int, int, int, bool) {}
-void NoteChartTableModel::cellClicked (int, int, const juce::MouseEvent&) {}
+#include "core/NoteChart.h"
+#include "editor/FontCompat.h"
+#include "editor/Palette.h"
+#include "editor/TableDrawing.h"
+
+namespace
+{
+constexpr int numNotes = 12;
+constexpr int nameColumnId = 1;
+
+const juce::Colour sharpRowTint { Palette::violet.withAlpha (static_cast<juce::uint8> (5)) };
+
+bool isSharpRow (int rowNumber)
+{
+    return noteNames()[static_cast<size_t> (rowNumber)].containsChar ('#');
+}
+
+TableDrawing::CellStyle styleFor (int columnId)
+{
+    constexpr int verticalInset = 3;
+
+    if (columnId == nameColumnId)
+        return { Palette::mint.withAlpha (static_cast<juce::uint8> (240)),
+                 orbivex::makeDefaultFont (15.5f, juce::Font::bold),
+                 12,
+                 verticalInset,
+                 1 };
+
+    return { TableDrawing::cellText.interpolatedWith (Palette::amber, 0.055f),
+             orbivex::makeDefaultFont (13.6f, juce::Font::plain),
+             5,
+             verticalInset,
+             1 };
+}
+}
+
+int NoteChartTableModel::getNumRows()
+{
+    return numNotes;
+}
+
+void NoteChartTableModel::paintRowBackground (juce::Graphics& g, int rowNumber, int width, int height, bool rowIsSelected)
+{
+    TableDrawing::fillStripe (g, rowNumber, width, height);
+
+    if (juce::isPositiveAndBelow (rowNumber, numNotes) && isSharpRow (rowNumber))
+    {
+        g.setColour (sharpRowTint);
+        g.fillRect (0, 0, width, height);
+    }
+
+    if (rowIsSelected)
+        TableDrawing::fillSelection (g, width, height);
+
+    TableDrawing::drawBottomRule (g, width, height);
+}
+
+void NoteChartTableModel::paintCell (juce::Graphics& g, int rowNumber, int columnId, int width, int height, bool)
+{
+    if (! juce::isPositiveAndBelow (rowNumber, numNotes))
+        return;
+
+    TableDrawing::drawCell (g, noteChartCellText (rowNumber, columnId), styleFor (columnId), width, height);
+}
+
+void NoteChartTableModel::cellClicked (int rowNumber, int columnId, const juce::MouseEvent&)
+{
+    const auto text = noteChartCellText (rowNumber, columnId);
+
+    if (text.isNotEmpty())
+        juce::SystemClipboard::copyTextToClipboard (text);
+}

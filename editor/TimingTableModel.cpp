@@ -1,15 +1,111 @@
 #include "editor/TimingTableModel.h"
 
+#include "editor/FontCompat.h"
+#include "editor/Palette.h"
+#include "editor/TableDrawing.h"
+
+namespace
+{
+// Column IDs as the editor's header defines them.
+enum ColumnId
+{
+    labelColumn = 1,
+    normalColumn,
+    dottedColumn,
+    tripletColumn,
+    secondsColumn
+};
+
+constexpr double bpmTolerance = 0.001;
+
+TableDrawing::CellStyle styleFor (int columnId)
+{
+    using TableDrawing::cellText;
+
+    const auto valueFont = orbivex::makeDefaultFont (15.0f, juce::Font::plain);
+    constexpr int valueInset = 10;
+    constexpr int verticalInset = 4;
+
+    switch (columnId)
+    {
+        case labelColumn:
+            return { cellText, orbivex::makeDefaultFont (15.5f, juce::Font::bold), 12, verticalInset, 2 };
+        case normalColumn:
+            return { cellText.interpolatedWith (Palette::cyan, 0.07f), valueFont, valueInset, verticalInset, 1 };
+        case dottedColumn:
+            return { cellText.interpolatedWith (Palette::amber, 0.06f), valueFont, valueInset, verticalInset, 1 };
+        case tripletColumn:
+            return { cellText.interpolatedWith (Palette::violet, 0.07f), valueFont, valueInset, verticalInset, 1 };
+        case secondsColumn:
+            return { cellText.interpolatedWith (Palette::mint, 0.08f), valueFont, valueInset, verticalInset, 1 };
+        default:
+            return { cellText, valueFont, valueInset, verticalInset, 1 };
+    }
+}
+
+// The label's second line is drawn and copied on the same line.
+juce::String textOf (const TimingRow& row, int columnId)
+{
+    switch (columnId)
+    {
+        case labelColumn:
+            return row.label.replace ("\n", " ");
+        case normalColumn:
+            return row.normal;
+        case dottedColumn:
+            return row.dotted;
+        case tripletColumn:
+            return row.triplet;
+        case secondsColumn:
+            return row.seconds;
+        default:
+            return {};
+    }
+}
+}
+
 void TimingTableModel::setBpm (double bpm)
 {
-    if (std::abs (bpm - lastBpm) <= 0.001)
+    if (std::abs (bpm - lastBpm) <= bpmTolerance)
         return;
 
     lastBpm = bpm;
     rows = makeTimingRows (bpm);
 }
 
-int TimingTableModel::getNumRows() { return static_cast<int> (rows.size()); }
-void TimingTableModel::paintRowBackground (juce::Graphics&, int, int, int, bool) {}
-void TimingTableModel::paintCell (juce::Graphics&, int, int, int, int, bool) {}
-void TimingTableModel::cellClicked (int, int, const juce::MouseEvent&) {}
+int TimingTableModel::getNumRows()
+{
+    return static_cast<int> (rows.size());
+}
+
+void TimingTableModel::paintRowBackground (juce::Graphics& g, int rowNumber, int width, int height, bool rowIsSelected)
+{
+    TableDrawing::fillStripe (g, rowNumber, width, height);
+
+    if (rowIsSelected)
+        TableDrawing::fillSelection (g, width, height);
+
+    TableDrawing::drawBottomRule (g, width, height);
+}
+
+void TimingTableModel::paintCell (juce::Graphics& g, int rowNumber, int columnId, int width, int height, bool)
+{
+    if (! juce::isPositiveAndBelow (rowNumber, getNumRows()))
+        return;
+
+    TableDrawing::drawCell (g, textOf (rows[static_cast<size_t> (rowNumber)], columnId), styleFor (columnId), width, height);
+}
+
+void TimingTableModel::cellClicked (int rowNumber, int columnId, const juce::MouseEvent&)
+{
+    if (! juce::isPositiveAndBelow (rowNumber, getNumRows()))
+        return;
+
+    const auto cell = textOf (rows[static_cast<size_t> (rowNumber)], columnId);
+
+    // A value cell copies its first number alone: the milliseconds, or the seconds.
+    const auto text = columnId == labelColumn ? cell : cell.upToFirstOccurrenceOf (" ", false, false);
+
+    if (text.isNotEmpty())
+        juce::SystemClipboard::copyTextToClipboard (text);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "editor/Palette.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+// The row and cell drawing both table models share, so the two tables look alike.
+namespace TableDrawing
+{
+inline const juce::Colour evenRowStripe { 0xFF091722 };
+inline const juce::Colour oddRowStripe { 0xFF0D1E2B };
+inline const juce::Colour selectionWash { Palette::cyan.withAlpha (static_cast<juce::uint8> (14)) };
+inline const juce::Colour selectionBar { Palette::cyan.withAlpha (static_cast<juce::uint8> (97)) };
+inline const juce::Colour bottomRule { Palette::slate.withAlpha (static_cast<juce::uint8> (173)) };
+inline const juce::Colour columnSeparator { Palette::slate.withAlpha (static_cast<juce::uint8> (184)) };
+inline const juce::Colour cellText { Palette::ice.withAlpha (static_cast<juce::uint8> (237)) };
+
+constexpr float minimumHorizontalScale = 0.88f;
+
+// Row 0 counts as even.
+void fillStripe (juce::Graphics& g, int rowNumber, int width, int height);
+
+// A faint cyan wash with a 2-pixel bar on the left edge.
+void fillSelection (juce::Graphics& g, int width, int height);
+
+// One pixel line on the row's last pixel line, across the full width.
+void drawBottomRule (juce::Graphics& g, int width, int height);
+
+struct CellStyle
+{
+    juce::Colour colour;
+    juce::Font font;
+    int horizontalInset = 0;
+    int verticalInset = 0;
+    int maximumLines = 1;
+};
+
+// Centred fitted text inside the cell less its insets, then the column separator.
+void drawCell (juce::Graphics& g, const juce::String& text, const CellStyle& style, int width, int height);
+}
