@@ -125,6 +125,18 @@ void drawPanel (juce::Graphics& g, juce::Rectangle<int> r, float cornerSize)
     g.drawRoundedRectangle (bounds.reduced (0.5f), cornerSize, 1.0f);
 }
 
+// Shares the table's height among its rows within the given limits; returns the width to keep
+// free for the scroll bar when the rows cannot all be shown.
+int fitRows (juce::TableListBox& table, int rowCount, int minimumRowHeight, int maximumRowHeight)
+{
+    const auto available = juce::jmax (1, table.getHeight() - table.getHeader().getHeight() - 4);
+    const auto rowHeight = juce::jlimit (minimumRowHeight, maximumRowHeight, available / rowCount);
+    table.setRowHeight (rowHeight);
+    table.getVerticalScrollBar().setSingleStepSize (rowHeight);
+
+    return rowCount * rowHeight > available ? scrollBarThickness : 0;
+}
+
 void drawBannerImage (juce::Graphics& g, const juce::Image& picture, juce::Rectangle<float> destination);
 
 //==============================================================================
@@ -537,13 +549,7 @@ void OrbivexAudioProcessorEditor::resized()
 
 void OrbivexAudioProcessorEditor::layOutTimingTable()
 {
-    const auto available = juce::jmax (1, timingTable.getHeight() - timingTable.getHeader().getHeight() - 4);
-    const auto rowHeight = juce::jlimit (42, 62, available / timingRowCount);
-    timingTable.setRowHeight (rowHeight);
-    timingTable.getVerticalScrollBar().setSingleStepSize (rowHeight);
-
-    const auto allowance = timingRowCount * rowHeight > available ? scrollBarThickness : 0;
-    const auto w = juce::jmax (400, timingTable.getWidth() - allowance - 2);
+    const auto w = juce::jmax (400, timingTable.getWidth() - fitRows (timingTable, timingRowCount, 42, 62) - 2);
     const auto edge = juce::roundToInt (static_cast<float> (w) * 0.14f);
     const auto inner = w - 2 * edge;
     const auto third = inner / 3;
@@ -558,13 +564,7 @@ void OrbivexAudioProcessorEditor::layOutTimingTable()
 
 void OrbivexAudioProcessorEditor::layOutNoteChartTable()
 {
-    const auto available = juce::jmax (1, noteChartTable.getHeight() - noteChartTable.getHeader().getHeight() - 4);
-    const auto rowHeight = juce::jlimit (34, 48, available / chartRowCount);
-    noteChartTable.setRowHeight (rowHeight);
-    noteChartTable.getVerticalScrollBar().setSingleStepSize (rowHeight);
-
-    const auto allowance = chartRowCount * rowHeight > available ? scrollBarThickness : 0;
-    const auto w = juce::jmax (700, noteChartTable.getWidth() - allowance - 2);
+    const auto w = juce::jmax (700, noteChartTable.getWidth() - fitRows (noteChartTable, chartRowCount, 34, 48) - 2);
     const auto note = juce::jlimit (72, 100, juce::roundToInt (static_cast<float> (w) * 0.08f));
     const auto octave = (w - note) / 9;
 

@@ -1,3 +1,4 @@
+#include "support/EditorHarness.h"
 #include "support/EditorTestAccess.h"
 
 #include <gtest/gtest.h>
@@ -8,22 +9,7 @@ namespace
 {
 using Rect = juce::Rectangle<int>;
 
-struct EditorFixture : ::testing::Test
-{
-    EditorFixture()
-        : editor (std::make_unique<OrbivexAudioProcessorEditor> (processor))
-    {
-    }
-
-    ~EditorFixture() override
-    {
-        processor.editorBeingDeleted (editor.get());
-        editor.reset();
-    }
-
-    OrbivexAudioProcessor processor;
-    std::unique_ptr<OrbivexAudioProcessorEditor> editor;
-};
+using EditorFixture = orbivex::test::EditorHarness;
 
 std::vector<int> columnWidths (juce::TableListBox& table)
 {

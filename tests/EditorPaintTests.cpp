@@ -1,23 +1,13 @@
 #include "editor/Palette.h"
+#include "support/EditorHarness.h"
 #include "support/EditorTestAccess.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-struct PaintFixture : ::testing::Test
+struct PaintFixture : orbivex::test::EditorHarness
 {
-    PaintFixture()
-        : editor (std::make_unique<OrbivexAudioProcessorEditor> (processor))
-    {
-    }
-
-    ~PaintFixture() override
-    {
-        processor.editorBeingDeleted (editor.get());
-        editor.reset();
-    }
-
     // The editor's own background only, without the children drawn over it.
     juce::Image paintBackground()
     {
@@ -26,9 +16,6 @@ struct PaintFixture : ::testing::Test
         editor->paint (g);
         return image;
     }
-
-    OrbivexAudioProcessor processor;
-    std::unique_ptr<OrbivexAudioProcessorEditor> editor;
 };
 
 int channelDistance (juce::Colour a, juce::Colour b)
