@@ -4,15 +4,18 @@ CONFIG ?= Release
 JOBS ?= $(shell nproc)
 JUCE_DIR ?=
 
-CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=$(CONFIG)
+BENCH_DIR ?= build-bench
+
+JUCE_FLAGS :=
 ifneq ($(JUCE_DIR),)
-CMAKE_FLAGS += -DORBIVEX_JUCE_DIR=$(abspath $(JUCE_DIR))
+JUCE_FLAGS += -DORBIVEX_JUCE_DIR=$(abspath $(JUCE_DIR))
 endif
+CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=$(CONFIG) $(JUCE_FLAGS)
 
 STANDALONE := $(BUILD_DIR)/Orbivex_artefacts/$(CONFIG)/Standalone/Orbivex
 VST3_BUNDLE := $(BUILD_DIR)/Orbivex_artefacts/$(CONFIG)/VST3/Orbivex.vst3
 
-.PHONY: deps configure build run test install clean format
+.PHONY: deps configure build run test bench install clean format
 
 deps:
 	@bash scripts/install-deps.sh
@@ -28,6 +31,12 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure --timeout 600
+
+# Always Release, in a build dir of its own; headless (no X needed), and not part of `make test`.
+bench: deps
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DORBIVEX_BUILD_BENCHMARKS=ON -DORBIVEX_BUILD_TESTS=OFF $(JUCE_FLAGS)
+	cmake --build $(BENCH_DIR) --target OrbivexBenchmarks --parallel $(JOBS)
+	env -u DISPLAY -u WAYLAND_DISPLAY $(BENCH_DIR)/benchmarks/OrbivexBenchmarks $(BENCH_ARGS)
 
 install: build
 	mkdir -p $(HOME)/.vst3 $(HOME)/.local/bin $(HOME)/.local/share/applications $(HOME)/.local/share/icons/hicolor/256x256/apps
