@@ -4,15 +4,18 @@ CONFIG ?= Release
 JOBS ?= $(shell nproc)
 JUCE_DIR ?=
 
-CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=$(CONFIG)
+BENCH_DIR ?= build-bench
+
+JUCE_FLAGS :=
 ifneq ($(JUCE_DIR),)
-CMAKE_FLAGS += -DORBIVEX_JUCE_DIR=$(abspath $(JUCE_DIR))
+JUCE_FLAGS += -DORBIVEX_JUCE_DIR=$(abspath $(JUCE_DIR))
 endif
+CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=$(CONFIG) $(JUCE_FLAGS)
 
 STANDALONE := $(BUILD_DIR)/Orbivex_artefacts/$(CONFIG)/Standalone/Orbivex
 VST3_BUNDLE := $(BUILD_DIR)/Orbivex_artefacts/$(CONFIG)/VST3/Orbivex.vst3
 
-.PHONY: deps configure build run test test-asan test-tsan fuzz install clean format
+.PHONY: deps configure build run test test-asan test-tsan fuzz bench install clean format
 
 deps:
 	@bash scripts/install-deps.sh
@@ -32,12 +35,12 @@ test: build
 # The whole suite again under AddressSanitizer with UndefinedBehaviorSanitizer, and under
 # ThreadSanitizer; each in its own build directory, in Debug so the framework's assertions run too.
 test-asan: deps
-	cmake -S . -B build-asan $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DORBIVEX_SANITIZER=address
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug $(JUCE_FLAGS) -DORBIVEX_SANITIZER=address
 	cmake --build build-asan --parallel $(JOBS)
 	cd build-asan && ctest --output-on-failure --timeout 900
 
 test-tsan: deps
-	cmake -S . -B build-tsan $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DORBIVEX_SANITIZER=thread
+	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug $(JUCE_FLAGS) -DORBIVEX_SANITIZER=thread
 	cmake --build build-tsan --parallel $(JOBS)
 	cd build-tsan && ctest --output-on-failure --timeout 900
 
@@ -45,6 +48,12 @@ test-tsan: deps
 FUZZ_SECONDS ?= 120
 fuzz: deps
 	JOBS=$(JOBS) bash tests/fuzz/run-fuzzer.sh build-fuzz -max_total_time=$(FUZZ_SECONDS)
+
+# Always Release, in a build dir of its own; headless (no X needed), and not part of `make test`.
+bench: deps
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DORBIVEX_BUILD_BENCHMARKS=ON -DORBIVEX_BUILD_TESTS=OFF $(JUCE_FLAGS)
+	cmake --build $(BENCH_DIR) --target OrbivexBenchmarks --parallel $(JOBS)
+	env -u DISPLAY -u WAYLAND_DISPLAY $(BENCH_DIR)/benchmarks/OrbivexBenchmarks $(BENCH_ARGS)
 
 install: build
 	mkdir -p $(HOME)/.vst3 $(HOME)/.local/bin $(HOME)/.local/share/applications $(HOME)/.local/share/icons/hicolor/256x256/apps

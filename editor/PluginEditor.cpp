@@ -666,12 +666,13 @@ void OrbivexAudioProcessorEditor::refreshDisplay()
     else
         statusLabel.setText ("Straight  |  dotted  |  triplet values from " + juce::String (bpm, 2) + " BPM   |   click banner/logo for Note Chart", juce::dontSendNotification);
 
-    timingModel.setBpm (bpm);
-
-    timingTable.updateContent();
-    timingTable.repaint();
-    noteChartTable.updateContent();
-    noteChartTable.repaint();
+    // Repainting the tables every tick would repaint the starry background under them too; at a
+    // steady tempo nothing in them changes, so they are only refreshed when their rows are rebuilt.
+    if (timingModel.setBpm (bpm))
+    {
+        timingTable.updateContent();
+        timingTable.repaint();
+    }
 }
 
 void OrbivexAudioProcessorEditor::mouseUp (const juce::MouseEvent& event)

@@ -64,13 +64,14 @@ juce::String textOf (const TimingRow& row, int columnId)
 }
 }
 
-void TimingTableModel::setBpm (double bpm)
+bool TimingTableModel::setBpm (double bpm)
 {
     if (std::abs (bpm - lastBpm) <= bpmTolerance)
-        return;
+        return false;
 
     lastBpm = bpm;
     rows = makeTimingRows (bpm);
+    return true;
 }
 
 int TimingTableModel::getNumRows()

@@ -10,7 +10,8 @@ public:
     TimingTableModel() = default;
 
     // Rebuilds the rows only when the tempo moved by more than 0.001 BPM.
-    void setBpm (double bpm);
+    // Returns whether the rows were rebuilt, so the caller knows the table needs painting.
+    bool setBpm (double bpm);
 
     int getNumRows() override;
     void paintRowBackground (juce::Graphics& g, int rowNumber, int width, int height, bool rowIsSelected) override;

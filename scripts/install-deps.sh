@@ -11,7 +11,7 @@ packages=(
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxcomposite-dev libxcursor-dev
     libxext-dev libxinerama-dev libxrandr-dev libxrender-dev libgl-dev
     fonts-dejavu-core
-    xvfb xauth xdotool xclip imagemagick x11-utils
+    xvfb xauth xdotool xclip imagemagick x11-utils python3
 )
 
 missing=()

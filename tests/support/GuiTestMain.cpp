@@ -1,30 +1,24 @@
 #include "support/MessageLoop.h"
+#include "tools/common/OneShotApplication.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace
 {
-// Real windows under a bare X server only survive inside a JUCE application, which
-// installs the framework's X error handlers; so the suite runs from initialise().
-class GuiTestApplication final : public juce::JUCEApplicationBase
+// The suite runs from inside a JUCE application, on its message thread.
+class GuiTestApplication final : public orbivex::OneShotApplication
 {
 public:
     const juce::String getApplicationName() override { return "OrbivexGuiTests"; }
     const juce::String getApplicationVersion() override { return "1"; }
-    bool moreThanOneInstanceAllowed() override { return true; }
-    void anotherInstanceStarted (const juce::String&) override {}
-    void suspended() override {}
-    void resumed() override {}
-    void systemRequestedQuit() override { quit(); }
-    void unhandledException (const std::exception*, const juce::String&, int) override {}
 
-    void initialise (const juce::String&) override
+protected:
+    int run (const juce::StringArray& arguments) override
     {
-        auto args = getCommandLineParameterArray();
         std::vector<std::string> storage { "OrbivexGuiTests" };
 
-        for (const auto& arg : args)
+        for (const auto& arg : arguments)
             storage.push_back (arg.toStdString());
 
         std::vector<char*> argv;
@@ -40,12 +34,8 @@ public:
         const auto home = orbivex::test::useTemporaryHome();
         const auto result = RUN_ALL_TESTS();
         home.deleteRecursively();
-
-        setApplicationReturnValue (result);
-        quit();
+        return result;
     }
-
-    void shutdown() override {}
 };
 }
 

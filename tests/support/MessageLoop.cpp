@@ -4,11 +4,29 @@
 
 #include <cstdlib>
 
-namespace juce
-{
 // The framework's own loop step; runDispatchLoopUntil is compiled out without modal loops.
+// JUCE 8 moved it into the framework's detail namespace.
+#if JUCE_MAJOR_VERSION >= 8
+namespace juce::detail
+{
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 }
+
+namespace
+{
+bool dispatchNextMessage() { return juce::detail::dispatchNextMessageOnSystemQueue (true); }
+}
+#else
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+bool dispatchNextMessage() { return juce::dispatchNextMessageOnSystemQueue (true); }
+}
+#endif
 
 namespace orbivex::test
 {
@@ -26,7 +44,7 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
         if (juce::Time::getMillisecondCounter() >= deadline)
             return false;
 
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
+        if (! dispatchNextMessage())
             juce::Thread::sleep (1);
     }
 

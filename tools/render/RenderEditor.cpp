@@ -1,4 +1,5 @@
 #include "editor/PluginEditor.h"
+#include "tools/common/OneShotApplication.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -58,36 +59,28 @@ bool render (const juce::StringArray& args)
     return written;
 }
 
-// A JUCE application, so that the framework's X error handlers are in place for real windows.
-class RenderApplication final : public juce::JUCEApplicationBase
+class RenderApplication final : public orbivex::OneShotApplication
 {
 public:
     const juce::String getApplicationName() override { return "orbivex-render"; }
     const juce::String getApplicationVersion() override { return "1"; }
-    bool moreThanOneInstanceAllowed() override { return true; }
-    void anotherInstanceStarted (const juce::String&) override {}
-    void suspended() override {}
-    void resumed() override {}
-    void systemRequestedQuit() override { quit(); }
-    void unhandledException (const std::exception*, const juce::String&, int) override {}
-    void shutdown() override {}
 
-    void initialise (const juce::String&) override
+protected:
+    int run (const juce::StringArray& args) override
     {
-        const auto args = getCommandLineParameterArray();
-
         if (args.isEmpty())
         {
             std::fprintf (stderr, "usage: orbivex-render <out.png> [width height] [chart | about [steps]]\n");
-            setApplicationReturnValue (2);
-        }
-        else if (! render (args))
-        {
-            std::fprintf (stderr, "could not render %s\n", args[0].toRawUTF8());
-            setApplicationReturnValue (1);
+            return 2;
         }
 
-        quit();
+        if (! render (args))
+        {
+            std::fprintf (stderr, "could not render %s\n", args[0].toRawUTF8());
+            return 1;
+        }
+
+        return 0;
     }
 };
 }

@@ -1,0 +1,698 @@
+#!/usr/bin/env python3
+"""End-to-end check of the standalone Orbivex, driven only through X.
+
+Starts a private Xvfb and a throw-away HOME, launches the built program, finds its window, computes
+click positions from the editor's layout rules for the size it actually has, clicks and types with
+xdotool and reads the clipboard with xclip. Screenshots land in the output folder for inspection.
+
+Usage: run_e2e.py STANDALONE [--out DIR]
+
+Only the Python standard library and Debian's xvfb, xauth, xdotool, xclip, imagemagick and x11-utils.
+"""
+
+import argparse
+import ctypes
+import difflib
+import os
+import secrets
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import xml.etree.ElementTree as ElementTree
+
+SCREEN = (1920, 1200)
+DISPLAY_NUMBERS = range(90, 200)
+DEFAULT_EDITOR_SIZE = (1180, 860)
+RESIZED_EDITOR_SIZE = (1300, 760)  # lands in the middle height band of the layout
+TYPED_TEMPO = "98.5"
+
+# Reference texts, written out by hand here rather than taken from the program, so that a fault in
+# the program's own arithmetic or formatting cannot also fix its expectation.
+TIMING_HEADER = ("NOTE", "NORMAL", "DOTTED", "TRIPLET", "SECONDS")
+
+TIMING_ROWS_120 = (
+    ("1/1 (1 Bar)", "2000.00 ms / 0.50 Hz", "3000.00 ms / 0.33 Hz", "1333.33 ms / 0.75 Hz", "2.0000 s"),
+    ("1/2 (2 Beats)", "1000.00 ms / 1.00 Hz", "1500.00 ms / 0.67 Hz", "666.67 ms / 1.50 Hz", "1.0000 s"),
+    ("1/4 (1 Beat)", "500.00 ms / 2.00 Hz", "750.00 ms / 1.33 Hz", "333.33 ms / 3.00 Hz", "0.5000 s"),
+    ("1/8", "250.00 ms / 4.00 Hz", "375.00 ms / 2.67 Hz", "166.67 ms / 6.00 Hz", "0.2500 s"),
+    ("1/16", "125.00 ms / 8.00 Hz", "187.50 ms / 5.33 Hz", "83.33 ms / 12.00 Hz", "0.1250 s"),
+    ("1/32", "62.50 ms / 16.00 Hz", "93.75 ms / 10.67 Hz", "41.67 ms / 24.00 Hz", "0.0625 s"),
+    ("1/64", "31.25 ms / 32.00 Hz", "46.88 ms / 21.33 Hz", "20.83 ms / 48.00 Hz", "0.0312 s"),
+    ("1/128", "15.62 ms / 64.00 Hz", "23.44 ms / 42.67 Hz", "10.42 ms / 96.00 Hz", "0.0156 s"),
+    ("1/256", "7.81 ms / 128.00 Hz", "11.72 ms / 85.33 Hz", "5.21 ms / 192.00 Hz", "0.0078 s"),
+    ("1/512", "3.91 ms / 256.00 Hz", "5.86 ms / 170.67 Hz", "2.60 ms / 384.00 Hz", "0.0039 s"),
+)
+
+TIMING_ROWS_98_5 = (
+    ("1/1 (1 Bar)", "2436.55 ms / 0.41 Hz", "3654.82 ms / 0.27 Hz", "1624.37 ms / 0.62 Hz", "2.4365 s"),
+    ("1/2 (2 Beats)", "1218.27 ms / 0.82 Hz", "1827.41 ms / 0.55 Hz", "812.18 ms / 1.23 Hz", "1.2183 s"),
+    ("1/4 (1 Beat)", "609.14 ms / 1.64 Hz", "913.71 ms / 1.09 Hz", "406.09 ms / 2.46 Hz", "0.6091 s"),
+    ("1/8", "304.57 ms / 3.28 Hz", "456.85 ms / 2.19 Hz", "203.05 ms / 4.92 Hz", "0.3046 s"),
+    ("1/16", "152.28 ms / 6.57 Hz", "228.43 ms / 4.38 Hz", "101.52 ms / 9.85 Hz", "0.1523 s"),
+    ("1/32", "76.14 ms / 13.13 Hz", "114.21 ms / 8.76 Hz", "50.76 ms / 19.70 Hz", "0.0761 s"),
+    ("1/64", "38.07 ms / 26.27 Hz", "57.11 ms / 17.51 Hz", "25.38 ms / 39.40 Hz", "0.0381 s"),
+    ("1/128", "19.04 ms / 52.53 Hz", "28.55 ms / 35.02 Hz", "12.69 ms / 78.80 Hz", "0.0190 s"),
+    ("1/256", "9.52 ms / 105.07 Hz", "14.28 ms / 70.04 Hz", "6.35 ms / 157.60 Hz", "0.0095 s"),
+    ("1/512", "4.76 ms / 210.13 Hz", "7.14 ms / 140.09 Hz", "3.17 ms / 315.20 Hz", "0.0048 s"),
+)
+
+CHART_ROWS = (
+    ("C", "16.35", "32.70", "65.41", "130.81", "261.63", "523.25", "1046.50", "2093.00", "4186.01"),
+    ("C#", "17.32", "34.65", "69.30", "138.59", "277.18", "554.37", "1108.73", "2217.46", "4434.92"),
+    ("D", "18.35", "36.71", "73.42", "146.83", "293.66", "587.33", "1174.66", "2349.32", "4698.64"),
+    ("D#", "19.45", "38.89", "77.78", "155.56", "311.13", "622.25", "1244.51", "2489.02", "4978.03"),
+    ("E", "20.60", "41.20", "82.41", "164.81", "329.63", "659.26", "1318.51", "2637.02", "5274.04"),
+    ("F", "21.83", "43.65", "87.31", "174.61", "349.23", "698.46", "1396.91", "2793.83", "5587.65"),
+    ("F#", "23.12", "46.25", "92.50", "185.00", "369.99", "739.99", "1479.98", "2959.96", "5919.91"),
+    ("G", "24.50", "49.00", "98.00", "196.00", "392.00", "783.99", "1567.98", "3135.96", "6271.93"),
+    ("G#", "25.96", "51.91", "103.83", "207.65", "415.30", "830.61", "1661.22", "3322.44", "6644.88"),
+    ("A", "27.50", "55.00", "110.00", "220.00", "440.00", "880.00", "1760.00", "3520.00", "7040.00"),
+    ("A#", "29.14", "58.27", "116.54", "233.08", "466.16", "932.33", "1864.66", "3729.31", "7458.62"),
+    ("B", "30.87", "61.74", "123.47", "246.94", "493.88", "987.77", "1975.53", "3951.07", "7902.13"),
+)
+
+
+def table_lines(rows):
+    return "".join("\t".join(row) + "\n" for row in rows)
+
+
+def timing_text(bpm_line, rows):
+    return "Orbivex - Zarnith Audio\n" + "BPM: " + bpm_line + "\n\n" + table_lines((TIMING_HEADER,) + rows)
+
+
+TIMING_TEXT_120 = timing_text("120.00", TIMING_ROWS_120)
+TIMING_TEXT_98_5 = timing_text("98.50", TIMING_ROWS_98_5)
+CHART_TEXT = (
+    "Orbivex - Note Frequency Chart\n"
+    "A4 = 440 Hz\n\n"
+    + table_lines((("NOTE",) + tuple("OCTAVE %d" % octave for octave in range(9)),) + CHART_ROWS)
+)
+
+# Colours of the standalone window's muted-input notice, which sits right above the editor.
+NOTICE_FILL = (250, 250, 210)
+
+
+class CheckFailed(Exception):
+    pass
+
+
+def die_with_parent():
+    """Runs in each child before it starts: if this script is killed outright (a ctest timeout sends
+    SIGKILL, which no handler sees), the kernel stops the X server and the program too."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+# ---------------------------------------------------------------------------------------------------
+# Editor layout: the same rectangle carving as the editor's resized(), in editor coordinates.
+
+
+class Rect:
+    def __init__(self, x, y, w, h):
+        self.x, self.y, self.w, self.h = x, y, max(0, w), max(0, h)
+
+    def take_top(self, n):
+        n = min(n, self.h)
+        part = Rect(self.x, self.y, self.w, n)
+        self.y, self.h = self.y + n, self.h - n
+        return part
+
+    def take_bottom(self, n):
+        n = min(n, self.h)
+        self.h -= n
+        return Rect(self.x, self.y + self.h, self.w, n)
+
+    def take_left(self, n):
+        n = min(n, self.w)
+        part = Rect(self.x, self.y, n, self.h)
+        self.x, self.w = self.x + n, self.w - n
+        return part
+
+    def take_right(self, n):
+        n = min(n, self.w)
+        self.w -= n
+        return Rect(self.x + self.w, self.y, n, self.h)
+
+    def reduced(self, dx, dy=None):
+        dy = dx if dy is None else dy
+        return Rect(self.x + dx, self.y + dy, self.w - 2 * dx, self.h - 2 * dy)
+
+    def centre(self):
+        return self.x + self.w // 2, self.y + self.h // 2
+
+    def __repr__(self):
+        return "(%d, %d, %d x %d)" % (self.x, self.y, self.w, self.h)
+
+
+def round_float(value):
+    # roundToInt of a single-precision product, as the layout computes its column widths
+    single = struct.unpack("f", struct.pack("f", value))[0]
+    return int(single + 0.5) if single >= 0 else -int(-single + 0.5)
+
+
+class EditorLayout:
+    def __init__(self, width, height):
+        self.width, self.height = width, height
+
+        if height < 740:
+            banner_gap, strip_height, strip_gap, copy_inset = 6, 108, 7, 9
+        elif height < 820:
+            banner_gap, strip_height, strip_gap, copy_inset = 9, 118, 11, 12
+        else:
+            banner_gap, strip_height, strip_gap, copy_inset = 14, 132, 18, 17
+
+        footer_height, footer_gap = (26, 2) if height < 700 else (32, 6)
+
+        area = Rect(0, 0, width, height).reduced(18)
+        self.banner = area.take_top(178)
+        area.take_top(banner_gap)
+        self.strip = area.take_top(strip_height)
+        area.take_top(strip_gap)
+        self.footer = area.take_bottom(footer_height)
+        area.take_bottom(footer_gap)
+        self.table_panel = area
+
+        strip = self.strip.reduced(8)
+        self.brand_panel = strip.take_left(252)
+        strip.take_left(7)
+        self.project_panel = strip.take_left(190)
+        strip.take_left(7)
+        self.time_source_panel = strip.take_left(190)
+        strip.take_left(7)
+        self.copy_panel = strip.take_right(142)
+        strip.take_right(7)
+        self.manual_panel = strip
+
+        source = self.time_source_panel.reduced(15, 12)
+        source.take_top(22 + 31 + 4)
+        self.use_host_toggle = source.take_top(28)
+
+        manual = self.manual_panel.reduced(15, 12)
+        manual.take_top(23)
+        manual.take_top(max(5, int((manual.h - 34) / 2)))
+        self.slider = manual.take_top(34)
+        box_width, box_height = min(84, self.slider.w), min(28, self.slider.h)
+        self.slider_text_box = Rect(
+            self.slider.x + self.slider.w - box_width,
+            self.slider.y + (self.slider.h - box_height) // 2,
+            box_width,
+            box_height,
+        )
+
+        self.copy_button = self.copy_panel.reduced(10, copy_inset)
+        self.table = self.table_panel.reduced(1)
+        self.maker_label = Rect(self.footer.x, self.footer.y, 230, self.footer.h)
+
+        header = 38
+        avail = max(1, self.table.h - header - 4)
+        self.timing_row_height = min(62, max(42, avail // 10))
+        allowance = 12 if self.timing_row_height * 10 > avail else 0
+        w = max(400, self.table.w - allowance - 2)
+        edge = round_float(w * 0.14)
+        inner = w - 2 * edge
+        third = inner // 3
+        self.timing_columns = (edge, third, third, inner - 2 * third, edge)
+
+        self.chart_row_height = min(48, max(34, avail // 12))
+        allowance = 12 if self.chart_row_height * 12 > avail else 0
+        w = max(700, self.table.w - allowance - 2)
+        note = min(100, max(72, round_float(w * 0.08)))
+        octave = (w - note) // 9
+        self.chart_columns = (note,) + (octave,) * 8 + (w - note - 8 * octave,)
+
+    @staticmethod
+    def _cell(table, widths, row_height, row, column_index):
+        # the list draws a one-pixel outline around the header and the rows
+        x = table.x + 1 + sum(widths[:column_index]) + widths[column_index] // 2
+        y = table.y + 1 + 38 + row * row_height + row_height // 2
+        return x, y
+
+    def timing_cell(self, row, column_id):
+        return self._cell(self.table, self.timing_columns, self.timing_row_height, row, column_id - 1)
+
+    def chart_cell(self, row, column_id):
+        return self._cell(self.table, self.chart_columns, self.chart_row_height, row, column_id - 1)
+
+
+# ---------------------------------------------------------------------------------------------------
+# Processes: everything started here is tracked and stopped in cleanup().
+
+
+class Session:
+    def __init__(self, standalone, out_dir):
+        self.standalone = standalone
+        self.out_dir = out_dir
+        # inside the output folder, which the next run wipes, even if this one was killed outright
+        self.temp = tempfile.mkdtemp(prefix="run-", dir=out_dir)
+        self.home = os.path.join(self.temp, "home")
+        os.makedirs(self.home)
+        self.xvfb = None
+        self.app = None
+        self.app_log = None
+        self.clipboard_holders = []
+        self.display = None
+        self.env = None
+        self.shot_count = 0
+
+    # X server -------------------------------------------------------------------------------------
+
+    def start_x(self):
+        authority = os.path.join(self.temp, "Xauthority")
+        open(authority, "wb").close()
+
+        for number in DISPLAY_NUMBERS:
+            if os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists("/tmp/.X11-unix/X%d" % number):
+                continue
+
+            display = ":%d" % number
+            subprocess.run(
+                ["xauth", "-q", "-f", authority, "add", display, ".", secrets.token_hex(16)],
+                check=True,
+                stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL,
+            )
+            log = open(os.path.join(self.temp, "xvfb.log"), "wb")
+            self.xvfb = subprocess.Popen(
+                ["Xvfb", display, "-screen", "0", "%dx%dx24" % SCREEN, "-auth", authority, "-nolisten", "tcp"],
+                stdout=log,
+                stderr=log,
+                preexec_fn=die_with_parent,
+            )
+            log.close()
+
+            self.display = display
+            self.env = self._client_environment(authority)
+
+            if self._wait_for_server():
+                print("X server %s (pid %d)" % (display, self.xvfb.pid))
+                return
+
+            # Another job took this number between our look and the server's start: try the next.
+            self._stop(self.xvfb)
+            self.xvfb = None
+
+        raise CheckFailed("no free X display in :%d-:%d" % (DISPLAY_NUMBERS[0], DISPLAY_NUMBERS[-1]))
+
+    def _client_environment(self, authority):
+        env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "XDG_RUNTIME_DIR")}
+        env.update(
+            DISPLAY=self.display,
+            XAUTHORITY=authority,
+            HOME=self.home,
+            XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
+            XDG_DATA_HOME=os.path.join(self.home, ".local", "share"),
+            XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
+        )
+        return env
+
+    def _wait_for_server(self):
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            if self.xvfb.poll() is not None:
+                return False
+            probe = subprocess.run(["xdpyinfo"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if probe.returncode == 0:
+                return True
+            time.sleep(0.1)
+        return False
+
+    # The program ----------------------------------------------------------------------------------
+
+    def start_app(self):
+        self.app_log = open(os.path.join(self.out_dir, "standalone.log"), "ab")
+        self.app = subprocess.Popen(
+            [self.standalone], env=self.env, stdout=self.app_log, stderr=self.app_log, preexec_fn=die_with_parent
+        )
+        print("started %s (pid %d)" % (self.standalone, self.app.pid))
+
+    def stop_app(self):
+        self._stop(self.app)
+        self.app = None
+        if self.app_log:
+            self.app_log.close()
+            self.app_log = None
+
+    def app_running(self):
+        return self.app is not None and self.app.poll() is None
+
+    @staticmethod
+    def _stop(process):
+        if process is None or process.poll() is not None:
+            return
+        process.terminate()
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait(timeout=5)
+
+    def cleanup(self):
+        for holder in self.clipboard_holders:
+            self._stop(holder)
+        self.clipboard_holders = []
+        self.stop_app()
+        self._stop(self.xvfb)
+        self.xvfb = None
+        shutil.rmtree(self.temp, ignore_errors=True)
+
+    # X tools --------------------------------------------------------------------------------------
+
+    def run(self, *args, timeout=10, check=True):
+        result = subprocess.run(
+            list(args), env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout
+        )
+        if check and result.returncode != 0:
+            raise CheckFailed("%s failed: %s" % (" ".join(args), result.stderr.decode(errors="replace").strip()))
+        return result
+
+    def find_window(self, title, timeout=20.0):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if title == "Orbivex" and not self.app_running():
+                raise CheckFailed("the program exited (code %s) before its window appeared" % self.app.returncode)
+            found = self.run("xdotool", "search", "--onlyvisible", "--name", "^%s$" % title, check=False)
+            ids = found.stdout.decode().split()
+            if ids:
+                return ids[-1]
+            time.sleep(0.2)
+        raise CheckFailed("no visible window titled %r within %.0f s" % (title, timeout))
+
+    def geometry(self, window):
+        values = {}
+        for line in self.run("xdotool", "getwindowgeometry", "--shell", window).stdout.decode().splitlines():
+            key, _, value = line.partition("=")
+            values[key] = value
+        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def screenshot(self, name):
+        self.shot_count += 1
+        base = os.path.join(self.out_dir, "%02d-%s" % (self.shot_count, name))
+        self.run("import", "-window", "root", "-depth", "8", base + ".ppm", timeout=30)
+        self.run("convert", base + ".ppm", base + ".png", timeout=30)
+        with open(base + ".ppm", "rb") as f:
+            data = f.read()
+        os.remove(base + ".ppm")
+        return Screenshot(data)
+
+    def click(self, x, y, button=1):
+        self.run("xdotool", "mousemove", "--sync", str(x), str(y))
+        time.sleep(0.05)
+        self.run("xdotool", "click", str(button))
+
+    def keys(self, *names):
+        self.run("xdotool", "key", "--clearmodifiers", *names)
+
+    def type_text(self, text):
+        self.run("xdotool", "type", "--delay", "40", text)
+
+    def hold_clipboard(self, text):
+        """Puts a marker on the clipboard, owned by an xclip of ours, so that every read that follows
+        shows what the program copied after this point and nothing older."""
+        self.clipboard_holders = [h for h in self.clipboard_holders if h.poll() is None]
+        holder = subprocess.Popen(
+            ["xclip", "-selection", "clipboard", "-i", "-quiet"],
+            env=self.env,
+            stdin=subprocess.PIPE,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+            preexec_fn=die_with_parent,
+        )
+        holder.stdin.write(text.encode())
+        holder.stdin.close()
+        self.clipboard_holders.append(holder)
+        deadline = time.monotonic() + 5
+        while self.read_clipboard() != text:
+            if time.monotonic() > deadline:
+                raise CheckFailed("could not put a marker on the clipboard")
+            time.sleep(0.05)
+
+    def read_clipboard(self):
+        result = self.run("xclip", "-selection", "clipboard", "-o", check=False, timeout=5)
+        return result.stdout.decode(errors="replace") if result.returncode == 0 else None
+
+
+class Screenshot:
+    def __init__(self, ppm):
+        # binary PPM: "P6", width, height, maximum value, one whitespace byte, then RGB bytes
+        fields, at = [], 0
+        while len(fields) < 4:
+            while ppm[at : at + 1].isspace():
+                at += 1
+            start = at
+            while not ppm[at : at + 1].isspace():
+                at += 1
+            fields.append(ppm[start:at])
+        if fields[0] != b"P6" or fields[3] != b"255":
+            raise CheckFailed("screenshot is not an 8-bit binary PPM")
+        self.width, self.height = int(fields[1]), int(fields[2])
+        self.pixels = ppm[at + 1 :]
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.pixels[i : i + 3])
+
+
+def locate_editor(shot, window):
+    """The editor's screen rectangle inside the standalone window: directly below the wrapper's
+    muted-input notice, as wide as the notice, down to the window's bottom border."""
+    wx, wy, ww, wh = window
+    column = wx + ww // 2
+    top = None
+    run = 0
+    for y in range(wy, wy + wh):
+        if shot.pixel(column, y) == NOTICE_FILL:
+            run += 1
+        elif run >= 10:
+            top = y
+            break
+        else:
+            run = 0
+    if top is None:
+        raise CheckFailed("could not find the muted-input notice above the editor")
+
+    # past the notice's bottom rule, however thick it is drawn
+    rule = shot.pixel(column, top)
+    while top < wy + wh and shot.pixel(column, top) == rule:
+        top += 1
+
+    notice_row = top - 1
+    while notice_row > wy and shot.pixel(column, notice_row) != NOTICE_FILL:
+        notice_row -= 1
+    left = column
+    while left > wx and shot.pixel(left - 1, notice_row) == NOTICE_FILL:
+        left -= 1
+    right = column
+    while right < wx + ww - 1 and shot.pixel(right + 1, notice_row) == NOTICE_FILL:
+        right += 1
+
+    border = left - wx
+    return Rect(left, top, right - left + 1, wy + wh - border - top)
+
+
+# ---------------------------------------------------------------------------------------------------
+# The checks
+
+
+class EndToEnd:
+    def __init__(self, session):
+        self.s = session
+        self.window = None
+        self.editor = None
+        self.layout = None
+        self.results = []
+
+    def attach(self, expected_size, shot_name):
+        self.window = self.s.find_window("Orbivex")
+        time.sleep(1.0)  # first paint and the first refresh ticks
+        geometry = self.s.geometry(self.window)
+        shot = self.s.screenshot(shot_name)
+        self.editor = locate_editor(shot, geometry)
+        print("window %s at %s, editor at %r" % (self.window, geometry, self.editor))
+        if (self.editor.w, self.editor.h) != expected_size:
+            raise CheckFailed(
+                "editor is %d x %d, expected %d x %d" % ((self.editor.w, self.editor.h) + tuple(expected_size))
+            )
+        self.layout = EditorLayout(self.editor.w, self.editor.h)
+        return shot
+
+    def click_editor(self, point, button=1):
+        x, y = point
+        self.s.click(self.editor.x + x, self.editor.y + y, button)
+
+    def expect_copy(self, action, expected, what):
+        marker = "orbivex-e2e-marker-%s" % secrets.token_hex(4)
+        self.s.hold_clipboard(marker)
+        action()
+        deadline = time.monotonic() + 5
+        text = marker
+        while time.monotonic() < deadline:
+            text = self.s.read_clipboard()
+            if text not in (None, marker):
+                break
+            time.sleep(0.1)
+        if text == marker:
+            raise CheckFailed("%s put nothing on the clipboard" % what)
+        if text != expected:
+            diff = "\n".join(
+                difflib.unified_diff(
+                    expected.splitlines(), (text or "").splitlines(), "expected", "clipboard", lineterm="", n=1
+                )
+            )
+            raise CheckFailed("%s copied something else:\n%s" % (what, diff or repr(text)))
+
+    def copy_table(self):
+        self.click_editor(self.layout.copy_button.centre())
+
+    def check(self, name, function):
+        try:
+            function()
+            self.results.append((name, "PASS", ""))
+            print("PASS  %s" % name)
+        except CheckFailed as failure:
+            self.results.append((name, "FAIL", str(failure)))
+            print("FAIL  %s\n      %s" % (name, str(failure).replace("\n", "\n      ")))
+            try:
+                self.s.screenshot("failed-" + name.replace(" ", "-"))
+            except Exception:
+                pass
+
+    # first run: default size ------------------------------------------------------------------
+
+    def copy_at_start(self):
+        self.expect_copy(self.copy_table, TIMING_TEXT_120, "COPY TABLE at 120 BPM")
+
+    def chart_view(self):
+        self.click_editor(self.layout.banner.centre())
+        time.sleep(0.5)
+        self.s.screenshot("chart-view")
+        self.expect_copy(self.copy_table, CHART_TEXT, "COPY TABLE in the note chart view")
+        # A4 sits in row 9 (A), column 6 (OCTAVE 4)
+        self.expect_copy(lambda: self.click_editor(self.layout.chart_cell(9, 6)), "440.00", "the A4 chart cell")
+
+    def back_to_timing(self):
+        self.click_editor(self.layout.banner.centre())
+        time.sleep(0.5)
+        self.expect_copy(self.copy_table, TIMING_TEXT_120, "COPY TABLE after switching back")
+
+    def timing_cells(self):
+        cells = (
+            ((2, 2), "500.00", "the 1/4 NORMAL cell"),
+            ((2, 1), "1/4 (1 Beat)", "the 1/4 label cell"),
+            ((5, 3), "93.75", "the 1/32 DOTTED cell"),
+            # 1/512 would be cut off by the list's bottom edge at this size, and clicking it scrolls the list
+            ((8, 5), "0.0078", "the 1/256 SECONDS cell"),
+        )
+        for (row, column), expected, what in cells:
+            self.expect_copy(lambda: self.click_editor(self.layout.timing_cell(row, column)), expected, what)
+
+    def manual_tempo(self):
+        self.click_editor(self.layout.use_host_toggle.centre())
+        time.sleep(0.4)  # the next refresh enables the slider
+        self.click_editor(self.layout.slider_text_box.centre())
+        time.sleep(0.3)
+        self.s.keys("ctrl+a")
+        self.s.type_text(TYPED_TEMPO)
+        self.s.keys("Return")
+        time.sleep(0.4)
+        self.s.screenshot("manual-tempo")
+        self.expect_copy(self.copy_table, TIMING_TEXT_98_5, "COPY TABLE after typing %s BPM" % TYPED_TEMPO)
+
+    def resize(self):
+        before = self.s.geometry(self.window)
+        frame_w, frame_h = before[2] - self.editor.w, before[3] - self.editor.h
+        width, height = RESIZED_EDITOR_SIZE
+        self.s.run("xdotool", "windowsize", self.window, str(width + frame_w), str(height + frame_h))
+        time.sleep(0.8)
+        self.editor = locate_editor(self.s.screenshot("resized"), self.s.geometry(self.window))
+        if (self.editor.w, self.editor.h) != RESIZED_EDITOR_SIZE:
+            raise CheckFailed("after the resize the editor is %d x %d" % (self.editor.w, self.editor.h))
+        self.layout = EditorLayout(self.editor.w, self.editor.h)
+
+        expected = {"editorWidth": str(width), "editorHeight": str(height)}
+        deadline = time.monotonic() + 5
+        stored = None
+        while time.monotonic() < deadline:
+            stored = self.stored_size()
+            if stored == expected:
+                break
+            time.sleep(0.2)
+        if stored != expected:
+            raise CheckFailed("settings file holds %r, expected %r" % (stored, expected))
+
+    def copy_after_resize(self):
+        # the copy button has moved with the layout; the manual tempo is still in force
+        self.expect_copy(self.copy_table, TIMING_TEXT_98_5, "COPY TABLE after the resize")
+
+    def stored_size(self):
+        path = os.path.join(self.s.home, "Zarnith", "Orbivex.settings")
+        try:
+            root = ElementTree.parse(path).getroot()
+        except (OSError, ElementTree.ParseError):
+            return None
+        return {v.get("name"): v.get("val") for v in root.iter("VALUE") if v.get("name") in ("editorWidth", "editorHeight")}
+
+    # second run: restored size ----------------------------------------------------------------
+
+    def restart(self):
+        self.s.stop_app()
+        self.s.start_app()
+        self.attach(RESIZED_EDITOR_SIZE, "restarted")
+
+    def about_window(self):
+        label = self.layout.maker_label
+        self.click_editor((label.x + 50, label.y + label.h // 2), button=3)
+        self.s.find_window("About Orbivex", timeout=10)
+        time.sleep(0.5)
+        self.s.screenshot("about")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("standalone")
+    parser.add_argument("--out", default=os.path.join(os.getcwd(), "e2e"))
+    args = parser.parse_args()
+
+    out_dir = os.path.abspath(args.out)
+    shutil.rmtree(out_dir, ignore_errors=True)
+    os.makedirs(out_dir)
+
+    session = Session(os.path.abspath(args.standalone), out_dir)
+
+    def stop_on_signal(signum, _frame):
+        raise SystemExit(128 + signum)
+
+    for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(signum, stop_on_signal)
+
+    e2e = EndToEnd(session)
+    try:
+        session.start_x()
+        session.start_app()
+        e2e.check("window opens at the default size", lambda: e2e.attach(DEFAULT_EDITOR_SIZE, "start"))
+        if e2e.results[-1][1] == "PASS":
+            e2e.check("copy table at 120 BPM", e2e.copy_at_start)
+            e2e.check("banner switches to the note chart", e2e.chart_view)
+            e2e.check("banner switches back to timing", e2e.back_to_timing)
+            e2e.check("timing cells copy their numbers", e2e.timing_cells)
+            e2e.check("typed manual tempo", e2e.manual_tempo)
+            e2e.check("resize is stored", e2e.resize)
+            e2e.check("copy table at the new size", e2e.copy_after_resize)
+            e2e.check("restart reopens at the stored size", e2e.restart)
+            e2e.check("right-click on the maker opens About", e2e.about_window)
+    except CheckFailed as failure:
+        e2e.results.append(("set-up", "FAIL", str(failure)))
+        print("FAIL  set-up: %s" % failure)
+    finally:
+        session.cleanup()
+
+    failed = [r for r in e2e.results if r[1] == "FAIL"]
+    print("%d checks, %d failed; screenshots in %s" % (len(e2e.results), len(failed), out_dir))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
