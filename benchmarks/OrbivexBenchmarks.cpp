@@ -28,7 +28,7 @@ constexpr int editorHeight = 860;
 constexpr double refreshPeriodMs = 66.0;
 
 // The cheapest processor the framework allows: the baseline for the cost of our processBlock.
-class PassThroughProcessor final : public juce::AudioProcessor
+class PassThroughProcessor : public juce::AudioProcessor
 {
 public:
     PassThroughProcessor()
@@ -61,21 +61,12 @@ public:
 
 // The pass-through plus the one thing a tempo-following processor cannot skip: asking the play head.
 // Not a goal, a yardstick for how much of our cost is the host query itself.
-class PlayHeadReadingProcessor final : public juce::AudioProcessor
+class PlayHeadReadingProcessor final : public PassThroughProcessor
 {
 public:
-    PlayHeadReadingProcessor()
-        : juce::AudioProcessor (BusesProperties()
-                                    .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
-    {
-    }
-
     const juce::String getName() const override { return "PlayHeadReading"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
 
-    using juce::AudioProcessor::processBlock;
+    using PassThroughProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override
     {
         if (auto* head = getPlayHead())
@@ -83,19 +74,6 @@ public:
                 if (const auto bpm = position->getBpm())
                     lastBpm.store (*bpm, std::memory_order_relaxed);
     }
-
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
 private:
     std::atomic<double> lastBpm { 0.0 };
