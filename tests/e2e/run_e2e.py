@@ -508,16 +508,27 @@ class EndToEnd:
     def attach(self, expected_size, shot_name):
         self.window = self.s.find_window("Orbivex")
         time.sleep(1.0)  # first paint and the first refresh ticks
-        geometry = self.s.geometry(self.window)
-        shot = self.s.screenshot(shot_name)
-        self.editor = locate_editor(shot, geometry)
+        shot, geometry = self.wait_for_editor(expected_size, shot_name)
         print("window %s at %s, editor at %r" % (self.window, geometry, self.editor))
-        if (self.editor.w, self.editor.h) != expected_size:
-            raise CheckFailed(
-                "editor is %d x %d, expected %d x %d" % ((self.editor.w, self.editor.h) + tuple(expected_size))
-            )
         self.layout = EditorLayout(self.editor.w, self.editor.h)
         return shot
+
+    def wait_for_editor(self, expected_size, shot_name, timeout=15.0):
+        # A slow machine may still be painting or laying out; look again until the editor is there.
+        deadline = time.monotonic() + timeout
+        while True:
+            geometry = self.s.geometry(self.window)
+            shot = self.s.screenshot(shot_name)
+            try:
+                self.editor = locate_editor(shot, geometry)
+                if (self.editor.w, self.editor.h) == tuple(expected_size):
+                    return shot, geometry
+                problem = "editor is %d x %d, expected %d x %d" % ((self.editor.w, self.editor.h) + tuple(expected_size))
+            except CheckFailed as failure:
+                problem = str(failure)
+            if time.monotonic() > deadline:
+                raise CheckFailed(problem)
+            time.sleep(0.3)
 
     def click_editor(self, point, button=1):
         x, y = point
@@ -607,9 +618,7 @@ class EndToEnd:
         width, height = RESIZED_EDITOR_SIZE
         self.s.run("xdotool", "windowsize", self.window, str(width + frame_w), str(height + frame_h))
         time.sleep(0.8)
-        self.editor = locate_editor(self.s.screenshot("resized"), self.s.geometry(self.window))
-        if (self.editor.w, self.editor.h) != RESIZED_EDITOR_SIZE:
-            raise CheckFailed("after the resize the editor is %d x %d" % (self.editor.w, self.editor.h))
+        self.wait_for_editor(RESIZED_EDITOR_SIZE, "resized")
         self.layout = EditorLayout(self.editor.w, self.editor.h)
 
         expected = {"editorWidth": str(width), "editorHeight": str(height)}
