@@ -276,7 +276,10 @@ public:
         setUsingNativeTitleBar (true);
         setResizable (true, false);
         setResizeLimits (600, 700, 1100, 980);
-        setContentOwned (std::make_unique<OrbivexAboutContent> (std::move (picture)).release(), true);
+        // The content needs a size before the window fits itself around it; placement resizes both.
+        auto content = std::make_unique<OrbivexAboutContent> (std::move (picture));
+        content->setSize (820, 900);
+        setContentOwned (content.release(), true);
     }
 
     ~OrbivexAboutWindow() override = default;

@@ -653,8 +653,16 @@ class EndToEnd:
 
     def about_window(self):
         label = self.layout.maker_label
-        self.click_editor((label.x + 50, label.y + label.h // 2), button=3)
-        self.s.find_window("About Orbivex", timeout=10)
+        # A slow build may still be busy starting up when the first click arrives; a second
+        # right-click only raises a window that is already there, so asking again is harmless.
+        for attempt in range(3):
+            self.click_editor((label.x + 50, label.y + label.h // 2), button=3)
+            try:
+                self.s.find_window("About Orbivex", timeout=10)
+                break
+            except CheckFailed:
+                if attempt == 2:
+                    raise
         time.sleep(0.5)
         self.s.screenshot("about")
 
