@@ -649,8 +649,7 @@ void OrbivexAudioProcessorEditor::refreshDisplay()
 {
     const auto bpm = audioProcessor.getEffectiveBpm();
 
-    const auto* useHost = audioProcessor.apvts.getRawParameterValue (useHostId);
-    const auto hostSelected = useHost == nullptr || useHost->load() > 0.5f;
+    const auto hostSelected = audioProcessor.isUsingHostBpm();
 
     bpmValueLabel.setText (juce::String (bpm, 2), juce::dontSendNotification);
 

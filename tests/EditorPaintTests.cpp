@@ -1,11 +1,14 @@
 #include "editor/Palette.h"
 #include "support/EditorHarness.h"
 #include "support/EditorTestAccess.h"
+#include "support/PixelProbe.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+using orbivex::test::pixelIs;
+
 struct PaintFixture : orbivex::test::EditorHarness
 {
     // The editor's own background only, without the children drawn over it.
@@ -17,19 +20,6 @@ struct PaintFixture : orbivex::test::EditorHarness
         return image;
     }
 };
-
-int channelDistance (juce::Colour a, juce::Colour b)
-{
-    return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha()));
-}
-
-testing::AssertionResult near (juce::Colour actual, juce::Colour expected, int tolerance = 2)
-{
-    if (channelDistance (actual, expected) <= tolerance)
-        return testing::AssertionSuccess();
-
-    return testing::AssertionFailure() << "got " << actual.toDisplayString (true) << ", expected " << expected.toDisplayString (true);
-}
 
 juce::Point<int> starPosition (int i, int w, int h) { return { (149 * i + 37) % w, (83 * i + 19) % h }; }
 
@@ -82,17 +72,17 @@ TEST_F (PaintFixture, FramePanelsAndFooterLineHaveTheirColours)
 
     // Frame: a 1 px line along y = 4.5, i.e. the whole of pixel row 4, over the sky.
     const auto skyNearFrame = image.getPixelAt (600, 10);
-    EXPECT_TRUE (near (image.getPixelAt (600, 4), skyNearFrame.overlaidWith (Palette::cyan.withAlpha (static_cast<juce::uint8> (43)))));
+    EXPECT_TRUE (pixelIs (image, 600, 4, skyNearFrame.overlaidWith (Palette::cyan.withAlpha (static_cast<juce::uint8> (43))), 2));
 
     // Table panel: translucent navy over the sky; its outline sits on its first pixel row.
     const auto tableCentre = a.tablePanel.getCentre();
     const auto skyAtTable = image.getPixelAt (tableCentre.x, a.tablePanel.getY() - 6);
-    EXPECT_TRUE (near (image.getPixelAt (tableCentre.x, tableCentre.y), skyAtTable.overlaidWith (Palette::navy.withAlpha (static_cast<juce::uint8> (209))), 3));
+    EXPECT_TRUE (pixelIs (image, tableCentre.x, tableCentre.y, skyAtTable.overlaidWith (Palette::navy.withAlpha (static_cast<juce::uint8> (209))), 3));
 
     // Panels: deepTeal at the top-left corner turning to navy at the bottom-right.
     const auto brand = a.brandPanel;
-    EXPECT_TRUE (near (image.getPixelAt (brand.getX() + 12, brand.getY() + 12), Palette::deepTeal, 3));
-    EXPECT_TRUE (near (image.getPixelAt (brand.getRight() - 12, brand.getBottom() - 12), Palette::navy, 3));
+    EXPECT_TRUE (pixelIs (image, brand.getX() + 12, brand.getY() + 12, Palette::deepTeal, 3));
+    EXPECT_TRUE (pixelIs (image, brand.getRight() - 12, brand.getBottom() - 12, Palette::navy, 3));
 
     // Footer line along the footer's top edge.
     const auto footerLine = image.getPixelAt (a.footer.getCentreX(), a.footer.getY());
@@ -111,7 +101,7 @@ TEST_F (PaintFixture, BannerKeepsItsBackingShadingAndOutlinesWithoutThePicture)
     const auto without = paintBackground();
 
     // The backing shows in the upper half, where no shading falls.
-    EXPECT_TRUE (near (without.getPixelAt (banner.getCentreX(), banner.getY() + 30), juce::Colour (0xFF031018), 1));
+    EXPECT_TRUE (pixelIs (without, banner.getCentreX(), banner.getY() + 30, juce::Colour (0xFF031018), 1));
 
     // The lower half darkens towards the bottom edge.
     const auto upperShade = without.getPixelAt (banner.getCentreX(), banner.getY() + 100);
