@@ -65,7 +65,14 @@ std::unique_ptr<juce::XmlElement> readSavedXml (const void* data, int sizeInByte
     const std::string_view view (text, ::strnlen (text, static_cast<size_t> (juce::jmin (sizeInBytes - 8, storedLength))));
     const auto length = static_cast<int> (view.size());
 
+    // The framework's check lets overlong forms through, and its XML reader then cuts names in the
+    // middle of a character; text whose code points do not encode back to the same bytes is refused.
     if (! juce::CharPointer_UTF8::isValidString (view.data(), length))
+        return {};
+
+    const auto decoded = juce::String::fromUTF8 (view.data(), length);
+
+    if (std::string_view (juce::String (decoded.toUTF32()).toRawUTF8()) != view)
         return {};
 
     const auto instruction = view.find ("<?");
@@ -74,7 +81,7 @@ std::unique_ptr<juce::XmlElement> readSavedXml (const void* data, int sizeInByte
         && (instruction != view.find_first_not_of (" \t\r\n") || view.find ("<?", instruction + 2) != std::string_view::npos))
         return {};
 
-    return juce::parseXML (juce::String::fromUTF8 (view.data(), length) + juce::String::repeatedString (" ", 16));
+    return juce::parseXML (decoded + juce::String::repeatedString (" ", 16));
 }
 
 // The framework's reader accepts an attribute given twice, and a tree built from it keeps both:
@@ -211,10 +218,7 @@ double OrbivexAudioProcessor::getEffectiveBpm() const
         return std::isfinite (host) && host > 1.0 ? host : 1.0;
     }
 
-    if (const auto* manual = apvts.getRawParameterValue (manualBpmId))
-        return juce::jmax (static_cast<double> (manual->load()), 1.0);
-
-    return 120.0;
+    return juce::jmax (getManualBpm(), 1.0);
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout OrbivexAudioProcessor::createParameterLayout()

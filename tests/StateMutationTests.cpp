@@ -241,3 +241,14 @@ TEST (FuzzSeeds, AProcessingInstructionInsideTheStateIsRefused)
     }
 }
 }
+
+TEST (FuzzSeeds, AMalformedCharacterInAnElementNameLeavesAUsableProcessor)
+{
+    // Found by the fuzzer: an overlong two-byte form inside an element name.
+    const char bytes[] = "VC2!\xab\x00\x00\x00<?xmlncoding=\"UTF-7\"?> <PARAMETERS editorWidth=\"1180\" editorHeight=\"860\">"
+                         "<PARAM id=\"manualBpm\" value=\"20.1\"/><bAR\xc1\xb2 id=\"useHost\" value=nan\"0.0\"/></PARAMETERS>";
+    OrbivexAudioProcessor processor;
+    processor.setStateInformation (bytes, static_cast<int> (sizeof (bytes)));
+    EXPECT_EQ (orbivex::test::findStateProblem (processor), juce::String());
+    EXPECT_EQ (processor.getManualBpm(), 120.0);
+}
