@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +12,57 @@ namespace
 {
 const juce::String useHostId { "useHost" };
 const juce::String manualBpmId { "manualBpm" };
+
+// The framework's number reader adds exponent digits up in an int, which a long enough run
+// overflows. An exponent of more than six digits is past the range of double however the
+// mantissa reads (for texts under a megabyte), so shortening it to 999999 gives the same
+// infinity or zero without the overflow.
+juce::String withBoundedExponents (const juce::String& text)
+{
+    constexpr size_t maxExponentDigits = 6;
+    const std::string_view in (text.toRawUTF8());
+    std::string out;
+    out.reserve (in.size());
+
+    const auto isDigit = [] (char c) { return c >= '0' && c <= '9'; };
+
+    for (size_t i = 0; i < in.size();)
+    {
+        out += in[i];
+
+        if (in[i] != 'e' && in[i] != 'E')
+        {
+            ++i;
+            continue;
+        }
+
+        ++i;
+
+        if (i < in.size() && (in[i] == '+' || in[i] == '-'))
+            out += in[i++];
+
+        const auto runStart = i;
+
+        while (i < in.size() && isDigit (in[i]))
+            ++i;
+
+        const auto run = in.substr (runStart, i - runStart);
+        const auto firstSignificant = run.find_first_not_of ('0');
+        const auto significant = firstSignificant == std::string_view::npos ? 0 : run.size() - firstSignificant;
+
+        if (significant > maxExponentDigits)
+            out.append (maxExponentDigits, '9');
+        else
+            out += run;
+    }
+
+    return juce::String::fromUTF8 (out.data(), static_cast<int> (out.size()));
+}
+
+double restoredNumber (const juce::var& value)
+{
+    return value.isString() ? withBoundedExponents (value.toString()).getDoubleValue() : static_cast<double> (value);
+}
 
 // Saved states come from anywhere. A restored value that is not a number would reach the
 // parameters as NaN, so it is dropped and the parameter takes its default, as for a missing
@@ -25,7 +77,7 @@ void normaliseRestoredValues (juce::ValueTree& tree, juce::AudioProcessorValueTr
         if (parameter == nullptr || ! child.hasProperty ("value"))
             continue;
 
-        const auto value = static_cast<double> (child.getProperty ("value"));
+        const auto value = restoredNumber (child.getProperty ("value"));
 
         if (std::isnan (value))
         {

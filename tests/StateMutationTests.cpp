@@ -204,6 +204,39 @@ TEST (FuzzSeeds, HostileValuesInAWellFormedStateStayInRange)
     }
 }
 
+TEST (FuzzSeeds, LongExponentsReadAsTheNumberTheyWrite)
+{
+    // Found by the fuzzer: exponents this long overflowed the framework's number reader (the
+    // sanitizer build stops on it; elsewhere the wrapped exponent gave an arbitrary tempo).
+    const struct
+    {
+        const char* value;
+        double manualBpm;
+    } cases[] = {
+        { "888881e-4588888888888", 20.0 },
+        { "1e-99999999999999999999", 20.0 },
+        { "1e99999999999", 300.0 },
+        { "-1e+99999999999", 20.0 },
+        // Short exponents, and long runs of leading zeros, keep their value.
+        { "1.5e2", 150.0 },
+        { "15e0000000000000000000001", 150.0 },
+        { "4200e-0000000000000000000000000000002", 42.0 },
+        { "2e-2E99999999999", 20.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.value);
+        const auto block = makeBlock (std::string (R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS><PARAM id="manualBpm" value=")") + c.value
+                                      + R"("/><PARAM id="useHost" value="0"/></PARAMETERS>)");
+
+        OrbivexAudioProcessor processor;
+        processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        EXPECT_EQ (processor.getManualBpm(), c.manualBpm);
+        EXPECT_EQ (orbivex::test::findStateProblem (processor), juce::String());
+    }
+}
+
 TEST (FuzzSeeds, AnAttributeGivenTwiceIsRefused)
 {
     // Found by the fuzzer: the parameter took the first value, the next save wrote the last.
