@@ -237,6 +237,40 @@ TEST (FuzzSeeds, LongExponentsReadAsTheNumberTheyWrite)
     }
 }
 
+TEST (FuzzSeeds, OnlyPredefinedEntitiesAndCharacterReferencesAreRead)
+{
+    // Found by the fuzzer: the framework's XML reader parsed the unknown entity "<I>x&#x0" again
+    // as markup and read past the end of its copy.
+    const char found[] = "VC2!\x00\x86\x7a\x00<?x?> <PARAMETERS>&#en?xR#&<I>x&#x0;B>";
+    OrbivexAudioProcessor processor;
+    processor.setStateInformation (found, static_cast<int> (sizeof (found)));
+    EXPECT_EQ (orbivex::test::findStateProblem (processor), juce::String());
+
+    const auto stateWith = [] (const char* text) {
+        return makeBlock (std::string (R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS>)") + text
+                          + R"(<PARAM id="manualBpm" value="50"/></PARAMETERS>)");
+    };
+
+    for (const auto* text : { "&<PARAM id=\"manualBpm\" value=\"60\"/>;", "&name;", "&amp", "&" })
+    {
+        SCOPED_TRACE (text);
+        OrbivexAudioProcessor refusing;
+        const auto block = stateWith (text);
+        refusing.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        EXPECT_EQ (refusing.getManualBpm(), 120.0);
+    }
+
+    // What the framework itself writes stays readable, in either case as its reader allows.
+    for (const auto* text : { "&amp;&lt;&gt;&quot;&apos;&#65;&#x42;", "&AMP;&Lt;" })
+    {
+        SCOPED_TRACE (text);
+        OrbivexAudioProcessor reading;
+        const auto block = stateWith (text);
+        reading.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        EXPECT_EQ (reading.getManualBpm(), 50.0);
+    }
+}
+
 TEST (FuzzSeeds, AnAttributeGivenTwiceIsRefused)
 {
     // Found by the fuzzer: the parameter took the first value, the next save wrote the last.
