@@ -1,9 +1,8 @@
 #include "plugin/PluginProcessor.h"
 
 #include "editor/PluginEditor.h"
+#include "plugin/XmlReaderGuard.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -94,42 +93,10 @@ void normaliseRestoredValues (juce::ValueTree& tree, juce::AudioProcessorValueTr
     }
 }
 
-// Without a DTD only the predefined entities and character references are well-formed, and this
-// plug-in saves no other. The framework's reader takes any other entity as its own name, and parses
-// one that starts with '<' again as markup, from a copy of its own that lacks the padding below.
-bool hasUndeclaredEntity (std::string_view text)
-{
-    constexpr std::string_view predefined[] { "amp;", "quot;", "apos;", "lt;", "gt;" };
-
-    const auto startsWithIgnoringCase = [] (std::string_view s, std::string_view prefix) {
-        return s.size() >= prefix.size()
-               && std::equal (prefix.begin(), prefix.end(), s.begin(), [] (char a, char b) { return std::tolower (static_cast<unsigned char> (a)) == std::tolower (static_cast<unsigned char> (b)); });
-    };
-
-    for (auto at = text.find ('&'); at != std::string_view::npos; at = text.find ('&', at + 1))
-    {
-        const auto rest = text.substr (at + 1);
-
-        if (! rest.empty() && rest.front() == '#')
-            continue;
-
-        if (std::none_of (std::begin (predefined), std::end (predefined), [&] (auto name) { return startsWithIgnoringCase (rest, name); }))
-            return true;
-    }
-
-    return false;
-}
-
 // Reads the framework's saved-state layout as getXmlFromBinary does (magic number, stored length,
-// at most the bytes present, up to the first zero byte), but shields the framework's XML reader
-// from text it mishandles, none of which this plug-in ever saves:
-// - broken UTF-8: the reader steps over a lead byte's continuation bytes without looking;
-// - "<?" anywhere but in the declaration at the start: a processing instruction inside an
-//   element, followed by text, makes the reader loop for ever;
-// - an entity it does not know, which it may parse again as markup without the padding below;
-// - text that ends inside a construct (an entity, a multi-byte character): the reader skips one
-//   character too many and runs past the end, so some white space, which changes nothing in a
-//   document, follows the text.
+// at most the bytes present, up to the first zero byte), refusing text the framework's XML reader
+// mishandles. Some white space, which changes nothing in a document, follows the text, for the
+// reader that runs one character past the end of text cut inside a construct.
 std::unique_ptr<juce::XmlElement> readSavedXml (const void* data, int sizeInBytes)
 {
     constexpr juce::uint32 magicXmlNumber = 0x21324356; // "VC2!"
@@ -146,26 +113,10 @@ std::unique_ptr<juce::XmlElement> readSavedXml (const void* data, int sizeInByte
     const std::string_view view (text, ::strnlen (text, static_cast<size_t> (juce::jmin (sizeInBytes - 8, storedLength))));
     const auto length = static_cast<int> (view.size());
 
-    // The framework's check lets overlong forms through, and its XML reader then cuts names in the
-    // middle of a character; text whose code points do not encode back to the same bytes is refused.
-    if (! juce::CharPointer_UTF8::isValidString (view.data(), length))
+    if (! orbivex::isSafeForXmlReader (view))
         return {};
 
-    const auto decoded = juce::String::fromUTF8 (view.data(), length);
-
-    if (std::string_view (juce::String (decoded.toUTF32()).toRawUTF8()) != view)
-        return {};
-
-    const auto instruction = view.find ("<?");
-
-    if (instruction != std::string_view::npos
-        && (instruction != view.find_first_not_of (" \t\r\n") || view.find ("<?", instruction + 2) != std::string_view::npos))
-        return {};
-
-    if (hasUndeclaredEntity (view))
-        return {};
-
-    return juce::parseXML (decoded + juce::String::repeatedString (" ", 16));
+    return juce::parseXML (juce::String::fromUTF8 (view.data(), length) + juce::String::repeatedString (" ", 16));
 }
 
 // The framework's reader accepts an attribute given twice, and a tree built from it keeps both:

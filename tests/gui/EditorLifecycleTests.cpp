@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <iterator>
+#include <string>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +18,19 @@ using orbivex::test::pumpUntil;
 
 juce::File settingsFolder() { return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Zarnith"); }
 juce::File settingsFile() { return settingsFolder().getChildFile ("Orbivex.settings"); }
+
+void writeSettings (const char* text)
+{
+    settingsFolder().createDirectory();
+    settingsFile().replaceWithData (text, std::strlen (text));
+}
+
+std::string settingsBytes()
+{
+    juce::MemoryBlock data;
+    settingsFile().loadFileAsData (data);
+    return data.isEmpty() ? std::string() : std::string (static_cast<const char*> (data.getData()), data.getSize());
+}
 
 void removeSettingsFolder()
 {
@@ -267,6 +282,19 @@ TEST_F (LifecycleFixture, BadSettingsFilesGiveTheDefaultsAndTheEditorKeepsWorkin
         { "the file is a folder",
           [] { settingsFile().createDirectory(); },
           false },
+        // Each of these once hung the framework's XML reader or made it read past the end.
+        { "a processing instruction inside",
+          [] { writeSettings (R"(<?xml version="1.0" encoding="UTF-8"?><PROPERTIES><?pi?>text<VALUE name="editorWidth" val="1300"/></PROPERTIES>)"); },
+          false },
+        { "an entity of its own",
+          [] { writeSettings (R"(<?xml version="1.0" encoding="UTF-8"?><PROPERTIES>&<VALUE name="editorWidth" val="1300"/>;</PROPERTIES>)"); },
+          false },
+        { "cut inside an entity",
+          [] { writeSettings (R"(<?xml version="1.0" encoding="UTF-8"?><PROPERTIES><VALUE name="editorWidth" val="1300"/>&#x3)"); },
+          false },
+        { "broken UTF-8",
+          [] { writeSettings ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><PROPERTIES><VALUE name=\"editorWidth\xc3\" val=\"1300\"/></PROPERTIES>"); },
+          false },
         { "read-only folder",
           [] {
               settingsFolder().createDirectory();
@@ -280,6 +308,8 @@ TEST_F (LifecycleFixture, BadSettingsFilesGiveTheDefaultsAndTheEditorKeepsWorkin
         SCOPED_TRACE (c.what);
         removeSettingsFolder();
         c.prepare();
+
+        const auto before = settingsBytes();
 
         {
             OrbivexAudioProcessor processor;
@@ -296,18 +326,16 @@ TEST_F (LifecycleFixture, BadSettingsFilesGiveTheDefaultsAndTheEditorKeepsWorkin
         } // closing writes once more
 
         // Where it could be written, the file now holds the last size; elsewhere nothing changed.
-        const auto xml = juce::parseXML (settingsFile());
-
         if (c.writable)
         {
-            ASSERT_NE (xml, nullptr);
+            ASSERT_NE (juce::parseXML (settingsFile()), nullptr);
             OrbivexAudioProcessor processor;
             HostWindow host (processor);
             EXPECT_EQ (juce::Point<int> (host.get().getWidth(), host.get().getHeight()), juce::Point<int> (1320, juce::jmin (720, displayMaximumHeight())));
         }
         else
         {
-            EXPECT_EQ (xml, nullptr);
+            EXPECT_EQ (settingsBytes(), before);
         }
     }
 }

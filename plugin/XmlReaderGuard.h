@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string_view>
+
+namespace orbivex
+{
+// Text from outside (a saved state, a settings file) that the framework's XML reader handles
+// safely. It refuses, none of which this plug-in or the framework ever writes:
+// - broken or overlong UTF-8: the reader steps over a lead byte's continuation bytes without
+//   looking, and cuts names in the middle of an overlong character;
+// - "<?" anywhere but in the declaration at the start: a processing instruction inside an
+//   element, followed by text, makes the reader loop for ever;
+// - an entity other than the predefined ones: the reader takes it as its own name, and parses one
+//   that starts with '<' again as markup, past the end of its copy.
+// Text that ends inside an entity still makes the reader step one character past its end; a
+// caller must pad it with white space, or refuse it too.
+bool isSafeForXmlReader (std::string_view text);
+
+// True when the last '&' has no ';' after it.
+bool endsInsideEntity (std::string_view text);
+}
