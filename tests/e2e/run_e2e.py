@@ -398,8 +398,21 @@ class Session:
         os.remove(base + ".ppm")
         return Screenshot(data)
 
+    def pointer(self):
+        values = {}
+        for line in self.run("xdotool", "getmouselocation", "--shell").stdout.decode().splitlines():
+            key, _, value = line.partition("=")
+            values[key] = value
+        return int(values["X"]), int(values["Y"])
+
     def click(self, x, y, button=1):
-        self.run("xdotool", "mousemove", "--sync", str(x), str(y))
+        # Polled here rather than with mousemove --sync, which waits for motion it sometimes never sees.
+        self.run("xdotool", "mousemove", str(x), str(y))
+        deadline = time.monotonic() + 10
+        while self.pointer() != (x, y):
+            if time.monotonic() > deadline:
+                raise CheckFailed("the pointer did not reach (%d, %d)" % (x, y))
+            time.sleep(0.02)
         time.sleep(0.05)
         self.run("xdotool", "click", str(button))
 
