@@ -4,8 +4,8 @@
 
 namespace orbivex
 {
-// Text from outside (a saved state, a settings file) that the framework's XML reader handles
-// safely. It refuses, none of which this plug-in or the framework ever writes:
+// True for text from outside (a saved state, a settings file) that the framework's XML reader
+// handles safely; false for any of these, none of which this plug-in or the framework writes:
 // - broken or overlong UTF-8: the reader steps over a lead byte's continuation bytes without
 //   looking, and cuts names in the middle of an overlong character;
 // - "<?" anywhere but in the declaration at the start: a processing instruction inside an
