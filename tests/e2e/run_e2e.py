@@ -381,11 +381,16 @@ class Session:
             time.sleep(0.2)
         raise CheckFailed("no visible window titled %r within %.0f s" % (title, timeout))
 
-    def geometry(self, window):
+    def shell_values(self, *args):
+        """The KEY=value lines an xdotool --shell command prints, as a dict."""
         values = {}
-        for line in self.run("xdotool", "getwindowgeometry", "--shell", window).stdout.decode().splitlines():
+        for line in self.run(*args).stdout.decode().splitlines():
             key, _, value = line.partition("=")
             values[key] = value
+        return values
+
+    def geometry(self, window):
+        values = self.shell_values("xdotool", "getwindowgeometry", "--shell", window)
         return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
     def screenshot(self, name):
@@ -399,10 +404,7 @@ class Session:
         return Screenshot(data)
 
     def pointer(self):
-        values = {}
-        for line in self.run("xdotool", "getmouselocation", "--shell").stdout.decode().splitlines():
-            key, _, value = line.partition("=")
-            values[key] = value
+        values = self.shell_values("xdotool", "getmouselocation", "--shell")
         return int(values["X"]), int(values["Y"])
 
     def click(self, x, y, button=1):

@@ -1,4 +1,5 @@
 #include "support/EditorTestAccess.h"
+#include "support/HostWindow.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +14,12 @@
 namespace
 {
 using Access = EditorTestAccess;
+using orbivex::test::displayMaximumHeight;
+using orbivex::test::HostWindow;
 using orbivex::test::pumpMessages;
 using orbivex::test::pumpUntil;
-
-juce::File settingsFolder() { return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Zarnith"); }
-juce::File settingsFile() { return settingsFolder().getChildFile ("Orbivex.settings"); }
+using orbivex::test::settingsFile;
+using orbivex::test::settingsFolder;
 
 void writeSettings (const char* text)
 {
@@ -38,47 +40,6 @@ void removeSettingsFolder()
     settingsFolder().deleteRecursively();
     settingsFolder().deleteFile();
 }
-
-int displayMaximumHeight()
-{
-    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
-    return display != nullptr ? juce::jlimit (620, 1250, display->userArea.getHeight() - 70) : 1250;
-}
-
-// The editor as a host shows it: created through the processor, inside a window on the desktop,
-// closed by telling the processor first and then deleting it.
-class HostWindow
-{
-public:
-    explicit HostWindow (OrbivexAudioProcessor& p)
-        : processor (p)
-    {
-        editor.reset (dynamic_cast<OrbivexAudioProcessorEditor*> (processor.createEditorIfNeeded()));
-        EXPECT_NE (editor, nullptr);
-        window.setContentNonOwned (editor.get(), true);
-        window.setTopLeftPosition (30, 30);
-        window.setVisible (true);
-    }
-
-    ~HostWindow() { close(); }
-
-    void close()
-    {
-        if (editor == nullptr)
-            return;
-
-        window.clearContentComponent();
-        processor.editorBeingDeleted (editor.get());
-        editor.reset();
-    }
-
-    OrbivexAudioProcessorEditor& get() { return *editor; }
-
-private:
-    OrbivexAudioProcessor& processor;
-    juce::DocumentWindow window { "Orbivex", juce::Colours::black, juce::DocumentWindow::closeButton };
-    std::unique_ptr<OrbivexAudioProcessorEditor> editor;
-};
 
 struct LifecycleFixture : ::testing::Test
 {

@@ -1,4 +1,5 @@
 #include "support/EditorTestAccess.h"
+#include "support/HostWindow.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,9 @@
 
 namespace
 {
-juce::File settingsFile() { return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Zarnith").getChildFile ("Orbivex.settings"); }
+using orbivex::test::displayMaximumHeight;
+using orbivex::test::HostWindow;
+using orbivex::test::settingsFile;
 
 void writeSettings (const juce::String& width, const juce::String& height)
 {
@@ -34,12 +37,6 @@ std::optional<juce::Point<int>> readSettings()
     }
 
     return size;
-}
-
-int displayMaximumHeight()
-{
-    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
-    return display != nullptr ? juce::jlimit (620, 1250, display->userArea.getHeight() - 70) : 1250;
 }
 
 struct SizeFixture : ::testing::Test
@@ -148,14 +145,12 @@ TEST_F (SizeFixture, NothingIsSavedWhileTheEditorIsBuiltOrHidden)
 TEST_F (SizeFixture, AShownEditorWritesTheFileOnceAfterABurstOfResizes)
 {
     OrbivexAudioProcessor processor;
-    auto editor = std::make_unique<OrbivexAudioProcessorEditor> (processor);
-    juce::DocumentWindow window ("Orbivex", juce::Colours::black, juce::DocumentWindow::closeButton);
-    window.setContentNonOwned (editor.get(), true);
-    window.setVisible (true);
+    HostWindow host (processor);
+    auto& editor = host.get();
     orbivex::test::pumpMessages (50);
 
     for (int i = 0; i < 12; ++i)
-        editor->setSize (1100 + i * 10, 700 + i * 5);
+        editor.setSize (1100 + i * 10, 700 + i * 5);
 
     // The last size is in the project at once; the file waits for the burst to end.
     EXPECT_EQ (static_cast<int> (processor.apvts.state["editorWidth"]), 1210);
@@ -170,10 +165,8 @@ TEST_F (SizeFixture, AShownEditorWritesTheFileOnceAfterABurstOfResizes)
     EXPECT_EQ (settingsFile().getLastModificationTime(), firstWrite);
 
     // Saving clamps the height to the window's own limits, whatever the display.
-    editor->setSize (1600, 1250);
-    window.clearContentComponent();
-    processor.editorBeingDeleted (editor.get());
-    editor.reset();
+    editor.setSize (1600, 1250);
+    host.close();
 
     // Closing writes the pending change at once.
     EXPECT_EQ (readSettings(), std::make_optional (juce::Point<int> (1600, 1250)));
@@ -185,15 +178,10 @@ TEST_F (SizeFixture, TheSizeTravelsInTheSavedPluginState)
 
     {
         OrbivexAudioProcessor processor;
-        auto editor = std::make_unique<OrbivexAudioProcessorEditor> (processor);
-        juce::DocumentWindow window ("Orbivex", juce::Colours::black, juce::DocumentWindow::closeButton);
-        window.setContentNonOwned (editor.get(), true);
-        window.setVisible (true);
+        HostWindow host (processor);
         orbivex::test::pumpMessages (20);
-        editor->setSize (1300, 900);
+        host.get().setSize (1300, 900);
         processor.getStateInformation (saved);
-        window.clearContentComponent();
-        processor.editorBeingDeleted (editor.get());
     }
 
     // Another size in the user's file must not win over the project's.

@@ -1,6 +1,7 @@
 #include "editor/NoteChartTableModel.h"
 #include "editor/TimingTableModel.h"
 #include "support/MessageLoop.h"
+#include "support/MouseHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -38,22 +39,7 @@ struct TableClipboard : ::testing::Test
         juce::SystemClipboard::copyTextToClipboard (sentinel);
         orbivex::test::pumpMessages (10);
 
-        const auto now = juce::Time::getCurrentTime();
-        const juce::MouseEvent click (juce::Desktop::getInstance().getMainMouseSource(),
-                                      {},
-                                      juce::ModifierKeys::leftButtonModifier,
-                                      juce::MouseInputSource::defaultPressure,
-                                      juce::MouseInputSource::defaultOrientation,
-                                      juce::MouseInputSource::defaultRotation,
-                                      juce::MouseInputSource::defaultTiltX,
-                                      juce::MouseInputSource::defaultTiltY,
-                                      &table,
-                                      &table,
-                                      now,
-                                      {},
-                                      now,
-                                      1,
-                                      false);
+        const auto click = orbivex::test::makeMouseEvent (table, {}, orbivex::test::leftButton);
         model.cellClicked (row, columnId, click);
         orbivex::test::pumpMessages (10);
 

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "editor/PluginEditor.h"
+
+#include <gtest/gtest.h>
+
+namespace orbivex::test
+{
+// The editor as a host shows it: created through the processor, inside a window on the desktop,
+// closed by telling the processor first and then deleting it.
+class HostWindow
+{
+public:
+    explicit HostWindow (OrbivexAudioProcessor& p)
+        : processor (p)
+    {
+        editor.reset (dynamic_cast<OrbivexAudioProcessorEditor*> (processor.createEditorIfNeeded()));
+        EXPECT_NE (editor, nullptr);
+        window.setContentNonOwned (editor.get(), true);
+        window.setTopLeftPosition (30, 30);
+        window.setVisible (true);
+    }
+
+    ~HostWindow() { close(); }
+
+    void close()
+    {
+        if (editor == nullptr)
+            return;
+
+        window.clearContentComponent();
+        processor.editorBeingDeleted (editor.get());
+        editor.reset();
+    }
+
+    OrbivexAudioProcessorEditor& get() { return *editor; }
+
+private:
+    OrbivexAudioProcessor& processor;
+    juce::DocumentWindow window { "Orbivex", juce::Colours::black, juce::DocumentWindow::closeButton };
+    std::unique_ptr<OrbivexAudioProcessorEditor> editor;
+};
+
+// Where the editor keeps the user's size (the tests run with a temporary HOME).
+inline juce::File settingsFolder() { return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Zarnith"); }
+inline juce::File settingsFile() { return settingsFolder().getChildFile ("Orbivex.settings"); }
+
+// The tallest size the editor restores on this display.
+inline int displayMaximumHeight()
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    return display != nullptr ? juce::jlimit (620, 1250, display->userArea.getHeight() - 70) : 1250;
+}
+}
