@@ -11,7 +11,12 @@ function (orbivex_link_shared_code target)
         PRIVATE
             Orbivex
             OrbivexAssets
-            juce::pkgconfig_JUCE_IMG_LINUX_DEPS
             juce::juce_recommended_config_flags
             juce::juce_recommended_warning_flags)
+
+    # Debian's package takes libpng and libjpeg from the system, so an executable linking the graphics
+    # module must name them too; upstream JUCE compiles its own codecs and has no such target.
+    if (TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+        target_link_libraries (${target} PRIVATE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    endif ()
 endfunction ()
