@@ -3,7 +3,7 @@
 #include "BinaryData.h"
 #include "core/NoteChart.h"
 #include "core/TimingCalculator.h"
-#include "editor/FontCompat.h"
+#include "editor/JuceCompat.h"
 #include "editor/Palette.h"
 #include "facts/SpaceFacts.h"
 #include "plugin/XmlReaderGuard.h"
