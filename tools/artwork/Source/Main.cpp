@@ -14,7 +14,7 @@ struct Picture
     std::function<juce::Image()> draw;
 };
 
-// The largest difference in any channel between two pictures of one size, or -1 when their sizes differ.
+// The largest difference in any premultiplied channel between two pictures of one size, or -1 when their sizes differ.
 int largestChannelDifference (const juce::Image& drawn, const juce::Image& committed)
 {
     if (drawn.getBounds() != committed.getBounds())
@@ -28,8 +28,9 @@ int largestChannelDifference (const juce::Image& drawn, const juce::Image& commi
     {
         for (int x = 0; x < drawn.getWidth(); ++x)
         {
-            const auto p = a.getPixelColour (x, y);
-            const auto q = b.getPixelColour (x, y);
+            // Premultiplied, as the pictures are drawn: a faint edge pixel counts by what it shows.
+            const auto p = a.getPixelColour (x, y).getPixelARGB();
+            const auto q = b.getPixelColour (x, y).getPixelARGB();
 
             for (const auto d : { p.getAlpha() - q.getAlpha(), p.getRed() - q.getRed(), p.getGreen() - q.getGreen(), p.getBlue() - q.getBlue() })
                 largest = juce::jmax (largest, std::abs (d));
