@@ -61,12 +61,16 @@ bench: deps
 	cmake --build $(BENCH_DIR) --target OrbivexBenchmarks --parallel $(JOBS)
 	env -u DISPLAY -u WAYLAND_DISPLAY $(BENCH_DIR)/benchmarks/OrbivexBenchmarks $(BENCH_ARGS)
 
+ICON_SIZES := 16 32 48 256
+
 install: build
-	mkdir -p $(HOME)/.vst3 $(HOME)/.local/bin $(HOME)/.local/share/applications $(HOME)/.local/share/icons/hicolor/256x256/apps
+	mkdir -p $(HOME)/.vst3 $(HOME)/.local/bin $(HOME)/.local/share/applications
 	rm -rf $(HOME)/.vst3/Orbivex.vst3
 	cp -R $(VST3_BUNDLE) $(HOME)/.vst3/
 	install -m 755 $(STANDALONE) $(HOME)/.local/bin/Orbivex
-	install -m 644 assets/orbivex_icon_256.png $(HOME)/.local/share/icons/hicolor/256x256/apps/orbivex.png
+	for size in $(ICON_SIZES); do \
+	    install -D -m 644 assets/orbivex_icon_$$size.png $(HOME)/.local/share/icons/hicolor/$${size}x$${size}/apps/orbivex.png; \
+	done
 	install -m 644 scripts/orbivex.desktop $(HOME)/.local/share/applications/orbivex.desktop
 
 # The Debian package and the tarball, from the same build `make test` made, in $(BUILD_DIR)/packages.
