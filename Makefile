@@ -75,6 +75,10 @@ install: build
 
 # The Debian package and the tarball, from the same build `make test` made, in $(BUILD_DIR)/packages.
 package: configure
+	@if [ -n "$(JUCE_DIR)" ]; then \
+	    echo "make package: packages are made from Debian's JUCE only; upstream JUCE compiles its own libpng and libjpeg in"; \
+	    exit 1; \
+	fi
 	cmake --build $(BUILD_DIR) --target Orbivex_VST3 Orbivex_Standalone --parallel $(JOBS)
 	cd $(BUILD_DIR) && cpack -C $(CONFIG)
 
