@@ -11,8 +11,8 @@ set (packaging_dir "${PROJECT_SOURCE_DIR}/packaging")
 set (generated_dir "${CMAKE_BINARY_DIR}/packaging")
 set (doc_dir "share/doc/orbivex")
 
-# The package's version comes from the newest changelog entry; a release that forgets either one
-# must not build a package whose two versions disagree.
+# The package's version is the project's; a release that forgets the changelog stops here rather
+# than making a package whose changelog names another version.
 file (STRINGS "${packaging_dir}/changelog" changelog_head LIMIT_COUNT 1)
 if (NOT changelog_head MATCHES "^orbivex \\(${PROJECT_VERSION}\\) ")
     message (FATAL_ERROR "packaging/changelog starts with '${changelog_head}', not version ${PROJECT_VERSION}")
