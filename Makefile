@@ -18,7 +18,11 @@ CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=$(CONFIG) $(JUCE_FLAGS)
 STANDALONE := $(BUILD_DIR)/Orbivex_artefacts/$(CONFIG)/Standalone/Orbivex
 VST3_BUNDLE := $(BUILD_DIR)/Orbivex_artefacts/$(CONFIG)/VST3/Orbivex.vst3
 
-.PHONY: deps configure build run test test-asan test-tsan fuzz bench install clean format
+# The validators are not ours and not in Debian; these are where the team's prebuilt copies live.
+PLUGINVAL ?= $(wildcard ../shared/tools/pluginval-1.0.3/pluginval)
+VST3_VALIDATOR ?= $(wildcard ../shared/tools/vst3-validator-3.7.14/validator)
+
+.PHONY: deps configure build run test test-asan test-tsan fuzz bench install package validate docs clean format
 
 deps:
 	@bash scripts/install-deps.sh
@@ -29,7 +33,9 @@ configure: deps
 build: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
-run: build
+# Only the program it launches: the first start on a fresh machine need not wait for the tests.
+run: configure
+	cmake --build $(BUILD_DIR) --target Orbivex_Standalone --parallel $(JOBS)
 	$(STANDALONE)
 
 test: build
@@ -59,13 +65,36 @@ bench: deps
 	cmake --build $(BENCH_DIR) --target OrbivexBenchmarks --parallel $(JOBS)
 	env -u DISPLAY -u WAYLAND_DISPLAY $(BENCH_DIR)/benchmarks/OrbivexBenchmarks $(BENCH_ARGS)
 
+ICON_SIZES := 16 32 48 256
+
 install: build
-	mkdir -p $(HOME)/.vst3 $(HOME)/.local/bin $(HOME)/.local/share/applications $(HOME)/.local/share/icons/hicolor/256x256/apps
+	mkdir -p $(HOME)/.vst3 $(HOME)/.local/bin $(HOME)/.local/share/applications
 	rm -rf $(HOME)/.vst3/Orbivex.vst3
 	cp -R $(VST3_BUNDLE) $(HOME)/.vst3/
 	install -m 755 $(STANDALONE) $(HOME)/.local/bin/Orbivex
-	install -m 644 assets/orbivex_icon_256.png $(HOME)/.local/share/icons/hicolor/256x256/apps/orbivex.png
+	for size in $(ICON_SIZES); do \
+	    install -D -m 644 assets/orbivex_icon_$$size.png $(HOME)/.local/share/icons/hicolor/$${size}x$${size}/apps/orbivex.png; \
+	done
 	install -m 644 scripts/orbivex.desktop $(HOME)/.local/share/applications/orbivex.desktop
+
+# The Debian package and the tarball, from the same build `make test` made, in $(BUILD_DIR)/packages.
+package: configure
+	@if [ -n "$(JUCE_DIR)" ]; then \
+	    echo "make package: packages are made from Debian's JUCE only; upstream JUCE compiles its own libpng and libjpeg in"; \
+	    exit 1; \
+	fi
+	cmake --build $(BUILD_DIR) --target Orbivex_VST3 Orbivex_Standalone --parallel $(JOBS)
+	cd $(BUILD_DIR) && cpack -C $(CONFIG)
+
+# pluginval at its strictest and the VST 3 SDK's validator on the built bundle.
+validate: configure
+	cmake --build $(BUILD_DIR) --target Orbivex_VST3 --parallel $(JOBS)
+	bash scripts/validate.sh "$(VST3_BUNDLE)" "$(PLUGINVAL)" "$(VST3_VALIDATOR)" $(BUILD_DIR)/validate
+
+# Redraws the README's pictures of the editor into docs/.
+docs: configure
+	cmake --build $(BUILD_DIR) --target orbivex-render --parallel $(JOBS)
+	bash scripts/render-docs.sh $(BUILD_DIR)/orbivex-render docs
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

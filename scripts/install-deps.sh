@@ -12,6 +12,10 @@ packages=(
     libxext-dev libxinerama-dev libxrandr-dev libxrender-dev libgl-dev
     fonts-dejavu-core
     xvfb xauth xdotool xclip imagemagick x11-utils python3
+    # `make package` and its tests: dpkg-shlibdeps, lintian, and file for the stripped check
+    dpkg-dev lintian file
+    # what the prebuilt pluginval loads at run time (`make validate`)
+    libflac12 libvorbisenc2 libvorbisfile3 libvorbis0a libogg0 libjpeg62-turbo libpng16-16 libasound2 libfreetype6
 )
 
 missing=()

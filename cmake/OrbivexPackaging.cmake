@@ -1,0 +1,107 @@
+# Install rules and CPack settings for the Debian package and the tarball (`make package`).
+# Everything of ours goes into the component "orbivex"; CPack installs only that component, so
+# install rules of an upstream JUCE tree added as a subdirectory never reach a package.
+
+set (ORBIVEX_PACKAGE_MAINTAINER "Zarnith <orbivex@zarnith.invalid>" CACHE STRING "Maintainer field of the Debian package")
+
+# `make package` builds the two deliverables itself; installing must not first build every test.
+set (CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
+
+set (packaging_dir "${PROJECT_SOURCE_DIR}/packaging")
+set (generated_dir "${CMAKE_BINARY_DIR}/packaging")
+set (doc_dir "share/doc/orbivex")
+
+# The package's version is the project's; a release that forgets the changelog stops here rather
+# than making a package whose changelog names another version.
+file (STRINGS "${packaging_dir}/changelog" changelog_head LIMIT_COUNT 1)
+if (NOT changelog_head MATCHES "^orbivex \\(${PROJECT_VERSION}\\) ")
+    message (FATAL_ERROR "packaging/changelog starts with '${changelog_head}', not version ${PROJECT_VERSION}")
+endif ()
+
+# Debian wants the changelog and the manual page compressed, and without a time stamp so the same
+# sources give the same package.
+function (orbivex_gzip_for_package source destination)
+    get_filename_component (name "${source}" NAME)
+    execute_process (
+        COMMAND gzip -9 -n -c "${source}"
+        OUTPUT_FILE "${generated_dir}/${name}.gz"
+        RESULT_VARIABLE result)
+    if (NOT result EQUAL 0)
+        message (FATAL_ERROR "gzip failed on ${source}")
+    endif ()
+    set_property (DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${source}")
+    install (FILES "${generated_dir}/${name}.gz" DESTINATION "${destination}" COMPONENT orbivex)
+endfunction ()
+
+file (MAKE_DIRECTORY "${generated_dir}")
+orbivex_gzip_for_package ("${packaging_dir}/changelog" "${doc_dir}")
+orbivex_gzip_for_package ("${packaging_dir}/Orbivex.1" "share/man/man1")
+
+install (DIRECTORY "$<GENEX_EVAL:$<TARGET_PROPERTY:Orbivex_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
+    DESTINATION lib/vst3
+    COMPONENT orbivex
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+    DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+install (TARGETS Orbivex_Standalone RUNTIME DESTINATION bin COMPONENT orbivex)
+
+# install(DIRECTORY) never strips, so the module inside the bundle is stripped here, and both
+# binaries lose the compiler's notes, as Debian's own packages do.
+install (CODE "
+    if (CMAKE_INSTALL_DO_STRIP)
+        set (root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+        file (GLOB binaries \"\${root}/lib/vst3/Orbivex.vst3/Contents/*-linux/*.so\" \"\${root}/bin/Orbivex\")
+        foreach (binary IN LISTS binaries)
+            execute_process (COMMAND \"${CMAKE_STRIP}\" --strip-unneeded --remove-section=.comment --remove-section=.note \"\${binary}\" COMMAND_ERROR_IS_FATAL ANY)
+        endforeach ()
+    endif ()"
+    COMPONENT orbivex)
+install (FILES scripts/orbivex.desktop DESTINATION share/applications COMPONENT orbivex)
+install (FILES "${packaging_dir}/copyright" DESTINATION "${doc_dir}" COMPONENT orbivex)
+
+foreach (size IN ITEMS 16 32 48 256)
+    install (FILES "assets/orbivex_icon_${size}.png"
+        DESTINATION "share/icons/hicolor/${size}x${size}/apps"
+        RENAME orbivex.png
+        COMPONENT orbivex)
+endforeach ()
+
+execute_process (COMMAND dpkg --print-architecture
+    OUTPUT_VARIABLE ORBIVEX_DEB_ARCHITECTURE
+    OUTPUT_STRIP_TRAILING_WHITESPACE
+    ERROR_QUIET)
+if (NOT ORBIVEX_DEB_ARCHITECTURE)
+    set (ORBIVEX_DEB_ARCHITECTURE "${CMAKE_SYSTEM_PROCESSOR}")
+endif ()
+
+set (CPACK_GENERATOR "DEB;TGZ")
+set (CPACK_PACKAGE_NAME orbivex)
+set (CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set (CPACK_PACKAGE_VENDOR "Zarnith")
+set (CPACK_PACKAGE_CONTACT "${ORBIVEX_PACKAGE_MAINTAINER}")
+set (CPACK_PACKAGE_DESCRIPTION_SUMMARY "tempo and pitch reference (VST3 plug-in and standalone program)")
+set (CPACK_PACKAGE_DIRECTORY "${CMAKE_BINARY_DIR}/packages")
+# The tests find the two artefacts by these names.
+set (ORBIVEX_PACKAGE_DEB "orbivex_${PROJECT_VERSION}_${ORBIVEX_DEB_ARCHITECTURE}.deb")
+set (ORBIVEX_PACKAGE_TARBALL "orbivex-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR}")
+set (CPACK_PACKAGE_FILE_NAME "${ORBIVEX_PACKAGE_TARBALL}")
+set (CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};orbivex;/")
+set (CPACK_STRIP_FILES TRUE)
+
+set (CPACK_DEBIAN_FILE_NAME "${ORBIVEX_PACKAGE_DEB}")
+set (CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${ORBIVEX_DEB_ARCHITECTURE}")
+set (CPACK_DEBIAN_PACKAGE_SECTION sound)
+set (CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set (CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set (CPACK_DEBIAN_COMPRESSION_TYPE xz)
+# CPack puts the summary above this as the synopsis line.
+set (CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "For a tempo in beats per minute, Orbivex shows how long every note value
+lasts, from a whole bar down to 1/512, as straight, dotted and triplet notes
+in milliseconds, hertz and seconds, and a note frequency chart tuned to
+A4 = 440 Hz. Either table copies to the clipboard with one button.
+.
+The package holds the VST3 plug-in, which a digital audio workstation finds
+in /usr/lib/vst3, and the same editor as a standalone program.")
+
+include (CPack)
