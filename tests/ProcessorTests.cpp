@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace
 {
@@ -167,16 +168,23 @@ struct TypedTempo
 
 // The three ways a manual tempo arrives: typed into the slider's box, automated by a host as a
 // normalised value, and restored from a saved state.
-void setManualTempo (OrbivexAudioProcessor& processor, int path, double bpm)
+enum class TempoPath
+{
+    typed,
+    automated,
+    restored
+};
+
+void setManualTempo (OrbivexAudioProcessor& processor, TempoPath path, double bpm)
 {
     auto* parameter = processor.apvts.getParameter ("manualBpm");
     ASSERT_NE (parameter, nullptr);
 
-    if (path == 0)
+    if (path == TempoPath::typed)
     {
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (static_cast<float> (bpm)));
     }
-    else if (path == 1)
+    else if (path == TempoPath::automated)
     {
         parameter->setValueNotifyingHost (static_cast<float> ((bpm - 20.0) / 280.0));
     }
@@ -210,13 +218,13 @@ TEST_F (ProcessorFixture, AManualTempoReadsAsTheTempoTypedAndTheTableIsForIt)
         { 172.35, "116.04 ms / 8.62 Hz" },
         { 299.99, "66.67 ms / 15.00 Hz" },
     };
-    const char* paths[] = { "typed", "automated", "restored" };
+    const std::pair<TempoPath, const char*> paths[] = { { TempoPath::typed, "typed" }, { TempoPath::automated, "automated" }, { TempoPath::restored, "restored" } };
 
-    for (int path = 0; path < 3; ++path)
+    for (const auto& [path, what] : paths)
     {
         for (const auto& c : cases)
         {
-            SCOPED_TRACE (juce::String (paths[path]) + " " + juce::String (c.typed, 2));
+            SCOPED_TRACE (juce::String (what) + " " + juce::String (c.typed, 2));
             setManualTempo (processor, path, c.typed);
 
             EXPECT_EQ (processor.getManualBpm(), c.typed);
