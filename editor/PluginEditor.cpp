@@ -8,8 +8,6 @@
 #include "facts/SpaceFacts.h"
 #include "plugin/XmlReaderGuard.h"
 
-#include <string_view>
-
 namespace
 {
 constexpr int minimumWidth = 1040;
@@ -87,29 +85,6 @@ juce::PropertiesFile::Options makeSettingsOptions()
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     options.processLock = nullptr;
     return options;
-}
-
-// The settings file is parsed by the framework's XML reader, which hangs or reads past the end of
-// some damaged text. Such a file is treated as unreadable: the defaults apply, and it is left as it
-// is rather than overwritten.
-bool frameworkCanReadSettings (const juce::File& file)
-{
-    if (! file.existsAsFile())
-        return true;
-
-    juce::MemoryBlock data;
-
-    if (! file.loadFileAsData (data) || data.isEmpty())
-        return true;
-
-    // Read as the framework does: after a UTF-8 byte order mark, up to the first zero byte.
-    auto text = std::string_view (static_cast<const char*> (data.getData()), data.getSize());
-    text = text.substr (0, text.find ('\0'));
-
-    if (text.substr (0, 3) == "\xef\xbb\xbf")
-        text.remove_prefix (3);
-
-    return orbivex::isSafeForXmlReader (text) && ! orbivex::endsInsideEntity (text);
 }
 
 void configureLabel (juce::Label& label, const juce::String& text, float fontHeight, bool bold, juce::Colour colour, juce::Justification justification = juce::Justification::centredLeft)
@@ -338,7 +313,9 @@ OrbivexAudioProcessorEditor::OrbivexAudioProcessorEditor (OrbivexAudioProcessor&
     // This already lays the still unconfigured children out once, at the minimum size.
     setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
 
-    if (const auto options = makeSettingsOptions(); frameworkCanReadSettings (options.getDefaultFile()))
+    // A file the framework's reader cannot take counts as unreadable: the defaults apply, and it is
+    // left as it is rather than overwritten.
+    if (const auto options = makeSettingsOptions(); orbivex::frameworkCanReadSettings (options.getDefaultFile()))
         settingsFile = std::make_unique<juce::PropertiesFile> (options);
 
     const auto size = restoredEditorSize();

@@ -14,6 +14,16 @@ namespace
 const juce::String useHostId { "useHost" };
 const juce::String manualBpmId { "manualBpm" };
 
+// The manual tempo's grid: hundredths of a BPM, from 20 up.
+constexpr double manualBpmStepsPerBpm = 100.0;
+
+// The parameter keeps a float, so a typed 87.3 is held as 87.29999542 and would show that tempo's
+// roundings. Back on the grid in double it is again the tempo typed, the one the table is for.
+double onManualBpmGrid (float value)
+{
+    return std::round (static_cast<double> (value) * manualBpmStepsPerBpm) / manualBpmStepsPerBpm;
+}
+
 // The framework's number reader adds exponent digits up in an int, which a long enough run
 // overflows. An exponent of more than six digits is past the range of double however the
 // mantissa reads (for texts under a megabyte), so shortening it to 999999 gives the same
@@ -239,7 +249,7 @@ bool OrbivexAudioProcessor::isUsingHostBpm() const
 double OrbivexAudioProcessor::getManualBpm() const
 {
     const auto* manual = apvts.getRawParameterValue (manualBpmId);
-    return manual != nullptr ? static_cast<double> (manual->load()) : 120.0;
+    return manual != nullptr ? onManualBpmGrid (manual->load()) : 120.0;
 }
 
 double OrbivexAudioProcessor::getHostBpm() const { return hostBpm.load(); }
@@ -266,7 +276,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout OrbivexAudioProcessor::creat
 
     layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { manualBpmId, 0 },
                                                              "Manual BPM",
-                                                             juce::NormalisableRange<float> (20.0f, 300.0f, 0.01f, 1.0f),
+                                                             juce::NormalisableRange<float> (20.0f, 300.0f, static_cast<float> (1.0 / manualBpmStepsPerBpm), 1.0f),
                                                              120.0f));
     return layout;
 }

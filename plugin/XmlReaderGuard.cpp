@@ -69,4 +69,29 @@ bool endsInsideEntity (std::string_view text)
     const auto ampersand = text.rfind ('&');
     return ampersand != std::string_view::npos && text.find (';', ampersand) == std::string_view::npos;
 }
+
+bool frameworkCanReadXmlText (std::string_view text)
+{
+    return isSafeForXmlReader (text) && ! endsInsideEntity (text);
+}
+
+bool frameworkCanReadSettings (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return true;
+
+    juce::MemoryBlock data;
+
+    if (! file.loadFileAsData (data) || data.isEmpty())
+        return true;
+
+    // Read as the framework does: after a UTF-8 byte order mark, up to the first zero byte.
+    auto text = std::string_view (static_cast<const char*> (data.getData()), data.getSize());
+    text = text.substr (0, text.find ('\0'));
+
+    if (text.substr (0, 3) == "\xef\xbb\xbf")
+        text.remove_prefix (3);
+
+    return frameworkCanReadXmlText (text);
+}
 }

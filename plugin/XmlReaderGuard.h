@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <string_view>
 
 namespace orbivex
@@ -18,4 +20,12 @@ bool isSafeForXmlReader (std::string_view text);
 
 // True when the last '&' has no ';' after it.
 bool endsInsideEntity (std::string_view text);
+
+// For text the framework parses as it is, without the padding: safe, and not cut inside an entity.
+bool frameworkCanReadXmlText (std::string_view text);
+
+// True unless the file holds text that the framework's XML reader would hang on or read past the
+// end of; a missing, empty or unreadable file passes, since the framework copes with those.
+// Checked before the framework opens a settings file of ours or its own.
+bool frameworkCanReadSettings (const juce::File& file);
 }

@@ -1,3 +1,4 @@
+#include "core/TimingCalculator.h"
 #include "plugin/PluginProcessor.h"
 #include "support/AllocationCounter.h"
 #include "support/TestPlayHead.h"
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace
 {
@@ -154,6 +156,99 @@ TEST_F (ProcessorFixture, UseHostSwitchChoosesTheSourceAtOnce)
     // Switching back needs no new block: the stored host tempo is still valid.
     setParameter (processor, "useHost", 1.0f);
     EXPECT_EQ (processor.getEffectiveBpm(), 140.0);
+}
+
+// A manual tempo as the user typed it, and the 1/8 triplet cell worked out by hand for exactly
+// that tempo. The float the parameter keeps for most of these gives other roundings.
+struct TypedTempo
+{
+    double typed;
+    const char* eighthTriplet;
+};
+
+// The three ways a manual tempo arrives: typed into the slider's box, automated by a host as a
+// normalised value, and restored from a saved state.
+enum class TempoPath
+{
+    typed,
+    automated,
+    restored
+};
+
+void setManualTempo (OrbivexAudioProcessor& processor, TempoPath path, double bpm)
+{
+    auto* parameter = processor.apvts.getParameter ("manualBpm");
+    ASSERT_NE (parameter, nullptr);
+
+    if (path == TempoPath::typed)
+    {
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (static_cast<float> (bpm)));
+    }
+    else if (path == TempoPath::automated)
+    {
+        parameter->setValueNotifyingHost (static_cast<float> ((bpm - 20.0) / 280.0));
+    }
+    else
+    {
+        juce::XmlElement root ("PARAMETERS");
+        auto* child = root.createNewChildElement ("PARAM");
+        child->setAttribute ("id", "manualBpm");
+        child->setAttribute ("value", juce::String (bpm, 2));
+
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (root, block);
+        processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    }
+}
+
+TEST_F (ProcessorFixture, AManualTempoReadsAsTheTempoTypedAndTheTableIsForIt)
+{
+    const TypedTempo cases[] = {
+        { 87.3, "229.10 ms / 4.37 Hz" },
+        { 123.45, "162.01 ms / 6.17 Hz" },
+        { 20.0, "1000.00 ms / 1.00 Hz" },
+        { 300.0, "66.67 ms / 15.00 Hz" },
+        { 20.01, "999.50 ms / 1.00 Hz" },
+        { 33.33, "600.06 ms / 1.67 Hz" },
+        { 64.1, "312.01 ms / 3.21 Hz" },
+        { 98.6, "202.84 ms / 4.93 Hz" },
+        { 120.01, "166.65 ms / 6.00 Hz" },
+        { 133.33, "150.00 ms / 6.67 Hz" },
+        { 150.15, "133.20 ms / 7.51 Hz" },
+        { 172.35, "116.04 ms / 8.62 Hz" },
+        { 299.99, "66.67 ms / 15.00 Hz" },
+    };
+    const std::pair<TempoPath, const char*> paths[] = { { TempoPath::typed, "typed" }, { TempoPath::automated, "automated" }, { TempoPath::restored, "restored" } };
+
+    for (const auto& [path, what] : paths)
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (what) + " " + juce::String (c.typed, 2));
+            setManualTempo (processor, path, c.typed);
+
+            EXPECT_EQ (processor.getManualBpm(), c.typed);
+            EXPECT_EQ (processor.getEffectiveBpm(), c.typed); // no host tempo yet
+
+            const auto rows = makeTimingRows (processor.getEffectiveBpm());
+            EXPECT_EQ (rows[3].triplet, c.eighthTriplet);
+
+            const auto text = timingTableText (processor.getEffectiveBpm());
+            EXPECT_TRUE (text.contains ("\nBPM: " + juce::String (c.typed, 2) + "\n"));
+            EXPECT_EQ (text, timingTableText (c.typed));
+        }
+    }
+}
+
+TEST_F (ProcessorFixture, TheHostTempoIsNotPutOnTheManualGrid)
+{
+    for (const auto reported : { 87.3, 87.304, 123.456789, 20.001 })
+    {
+        SCOPED_TRACE (reported);
+        playHead.setBpm (reported);
+        runBlock();
+        EXPECT_EQ (processor.getEffectiveBpm(), reported);
+    }
 }
 
 TEST (ProcessorLayouts, AcceptsOnlyMatchingMonoOrStereo)

@@ -255,13 +255,14 @@ class Session:
         self.app_log = None
         self.clipboard_holders = []
         self.display = None
+        self.authority = None
         self.env = None
         self.shot_count = 0
 
     # X server -------------------------------------------------------------------------------------
 
     def start_x(self):
-        authority = os.path.join(self.temp, "Xauthority")
+        self.authority = authority = os.path.join(self.temp, "Xauthority")
         open(authority, "wb").close()
 
         for number in DISPLAY_NUMBERS:
@@ -308,6 +309,11 @@ class Session:
             XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
         )
         return env
+
+    def fresh_home(self):
+        """Gives the program started next a new, empty HOME inside this session's folder."""
+        self.home = tempfile.mkdtemp(prefix="home-", dir=self.temp)
+        self.env = self._client_environment(self.authority)
 
     def _wait_for_server(self):
         deadline = time.monotonic() + 10
@@ -549,7 +555,8 @@ class EndToEnd:
         x, y = point
         self.s.click(self.editor.x + x, self.editor.y + y, button)
 
-    def expect_copy(self, action, expected, what):
+    def copied(self, action, what):
+        """What the program put on the clipboard in answer to action."""
         marker = "orbivex-e2e-marker-%s" % secrets.token_hex(4)
         self.s.hold_clipboard(marker)
         action()
@@ -562,6 +569,10 @@ class EndToEnd:
             time.sleep(0.1)
         if text == marker:
             raise CheckFailed("%s put nothing on the clipboard" % what)
+        return text
+
+    def expect_copy(self, action, expected, what):
+        text = self.copied(action, what)
         if text != expected:
             diff = "\n".join(
                 difflib.unified_diff(
@@ -682,10 +693,12 @@ class EndToEnd:
         self.s.screenshot("about")
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+def run(description, default_out, checks):
+    """Parses STANDALONE [--out DIR], starts a private X server and runs checks(e2e) against it; the
+    exit code for the script. Everything started is stopped however the run ends."""
+    parser = argparse.ArgumentParser(description=description)
     parser.add_argument("standalone")
-    parser.add_argument("--out", default=os.path.join(os.getcwd(), "e2e"))
+    parser.add_argument("--out", default=os.path.join(os.getcwd(), default_out))
     args = parser.parse_args()
 
     out_dir = os.path.abspath(args.out)
@@ -703,18 +716,7 @@ def main():
     e2e = EndToEnd(session)
     try:
         session.start_x()
-        session.start_app()
-        e2e.check("window opens at the default size", lambda: e2e.attach(DEFAULT_EDITOR_SIZE, "start"))
-        if e2e.results[-1][1] == "PASS":
-            e2e.check("copy table at 120 BPM", e2e.copy_at_start)
-            e2e.check("banner switches to the note chart", e2e.chart_view)
-            e2e.check("banner switches back to timing", e2e.back_to_timing)
-            e2e.check("timing cells copy their numbers", e2e.timing_cells)
-            e2e.check("typed manual tempo", e2e.manual_tempo)
-            e2e.check("resize is stored", e2e.resize)
-            e2e.check("copy table at the new size", e2e.copy_after_resize)
-            e2e.check("restart reopens at the stored size", e2e.restart)
-            e2e.check("right-click on the maker opens About", e2e.about_window)
+        checks(e2e)
     except CheckFailed as failure:
         e2e.results.append(("set-up", "FAIL", str(failure)))
         print("FAIL  set-up: %s" % failure)
@@ -726,5 +728,20 @@ def main():
     return 1 if failed else 0
 
 
+def user_session(e2e):
+    e2e.s.start_app()
+    e2e.check("window opens at the default size", lambda: e2e.attach(DEFAULT_EDITOR_SIZE, "start"))
+    if e2e.results[-1][1] == "PASS":
+        e2e.check("copy table at 120 BPM", e2e.copy_at_start)
+        e2e.check("banner switches to the note chart", e2e.chart_view)
+        e2e.check("banner switches back to timing", e2e.back_to_timing)
+        e2e.check("timing cells copy their numbers", e2e.timing_cells)
+        e2e.check("typed manual tempo", e2e.manual_tempo)
+        e2e.check("resize is stored", e2e.resize)
+        e2e.check("copy table at the new size", e2e.copy_after_resize)
+        e2e.check("restart reopens at the stored size", e2e.restart)
+        e2e.check("right-click on the maker opens About", e2e.about_window)
+
+
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run(__doc__.splitlines()[0], "e2e", user_session))

@@ -1,0 +1,112 @@
+#include "plugin/XmlReaderGuard.h"
+
+#include <juce_audio_plugin_client/juce_audio_plugin_client.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+
+namespace
+{
+// The one value of its settings that the framework's plug-in holder parses as XML of its own.
+constexpr const char* deviceSetupKey = "audioSetup";
+
+// The framework's standalone application, as the framework builds it, except that its settings file
+// must pass the XML reader guard first: the framework reads it at start-up with the same reader,
+// which loops for ever on some damaged text.
+class OrbivexStandaloneApp final : public juce::JUCEApplication
+{
+public:
+    OrbivexStandaloneApp()
+    {
+        juce::PropertiesFile::Options options;
+        options.applicationName = juce::CharPointer_UTF8 (JucePlugin_Name);
+        options.filenameSuffix = ".settings";
+        options.osxLibrarySubFolder = "Application Support";
+#if JUCE_LINUX || JUCE_BSD
+        options.folderName = "~/.config";
+#else
+        options.folderName = "";
+#endif
+        appProperties.setStorageParameters (options);
+    }
+
+    const juce::String getApplicationName() override { return juce::CharPointer_UTF8 (JucePlugin_Name); }
+    const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void anotherInstanceStarted (const juce::String&) override {}
+
+    void initialise (const juce::String&) override
+    {
+        auto* settings = openSettings();
+
+        // Without a display the plug-in still runs, as the framework's own application does.
+        if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        {
+            pluginHolder = std::make_unique<juce::StandalonePluginHolder> (settings, false);
+            return;
+        }
+
+        const auto background = juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
+        mainWindow = std::make_unique<juce::StandaloneFilterWindow> (getApplicationName(), background, settings, false);
+        mainWindow->setVisible (true);
+    }
+
+    void shutdown() override
+    {
+        pluginHolder = nullptr;
+        mainWindow = nullptr;
+        appProperties.saveIfNeeded();
+    }
+
+    void systemRequestedQuit() override
+    {
+        if (pluginHolder != nullptr)
+            pluginHolder->savePluginState();
+
+        if (mainWindow != nullptr)
+            mainWindow->pluginHolder->savePluginState();
+
+        if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
+        {
+            juce::Timer::callAfterDelay (100, [] {
+                if (auto* app = juce::JUCEApplicationBase::getInstance())
+                    app->systemRequestedQuit();
+            });
+        }
+        else
+        {
+            quit();
+        }
+    }
+
+private:
+    // The user's settings, read only once they are known to be safe for the framework. A damaged
+    // file is kept for the user beside its place, and the program starts from its defaults; where it
+    // cannot be moved, the program runs without settings rather than read it.
+    juce::PropertySet* openSettings()
+    {
+        const auto file = appProperties.getStorageParameters().getDefaultFile();
+
+        if (orbivex::frameworkCanReadSettings (file))
+        {
+            auto* settings = appProperties.getUserSettings();
+
+            if (orbivex::frameworkCanReadXmlText (settings->getValue (deviceSetupKey).toStdString()))
+                return settings;
+
+            appProperties.closeFiles();
+        }
+
+        if (! file.moveFileTo (file.getSiblingFile (file.getFileName() + ".damaged").getNonexistentSibling()))
+            return nullptr;
+
+        return appProperties.getUserSettings();
+    }
+
+    juce::ApplicationProperties appProperties;
+    std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
+    std::unique_ptr<juce::StandalonePluginHolder> pluginHolder;
+};
+} // namespace
+
+JUCE_CREATE_APPLICATION_DEFINE (OrbivexStandaloneApp)
