@@ -5,6 +5,9 @@ JOBS ?= $(shell nproc)
 JUCE_DIR ?=
 
 BENCH_DIR ?= build-bench
+ASAN_DIR ?= build-asan
+TSAN_DIR ?= build-tsan
+FUZZ_DIR ?= build-fuzz
 
 JUCE_FLAGS :=
 ifneq ($(JUCE_DIR),)
@@ -30,24 +33,25 @@ run: build
 	$(STANDALONE)
 
 test: build
-	cd $(BUILD_DIR) && JOBS=$(JOBS) ctest --output-on-failure --timeout 600
+	cd $(BUILD_DIR) && ctest --output-on-failure --timeout 600
 
 # The whole suite again under AddressSanitizer with UndefinedBehaviorSanitizer, and under
 # ThreadSanitizer; each in its own build directory, in Debug so the framework's assertions run too.
+# The AddressSanitizer build uses clang, so it also builds and briefly runs the saved-state fuzzer.
 test-asan: deps
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug $(JUCE_FLAGS) -DORBIVEX_SANITIZER=address
-	cmake --build build-asan --parallel $(JOBS)
-	cd build-asan && ctest --output-on-failure --timeout 900
+	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug $(JUCE_FLAGS) -DORBIVEX_SANITIZER=address -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(ASAN_DIR) --parallel $(JOBS)
+	cd $(ASAN_DIR) && ctest --output-on-failure --timeout 900
 
 test-tsan: deps
-	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug $(JUCE_FLAGS) -DORBIVEX_SANITIZER=thread
-	cmake --build build-tsan --parallel $(JOBS)
-	cd build-tsan && ctest --output-on-failure --timeout 900
+	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=Debug $(JUCE_FLAGS) -DORBIVEX_SANITIZER=thread
+	cmake --build $(TSAN_DIR) --parallel $(JOBS)
+	cd $(TSAN_DIR) && ctest --output-on-failure --timeout 900
 
-# libFuzzer on the saved-state reader, built with clang, for FUZZ_SECONDS.
+# libFuzzer on the saved-state reader, built with clang in a Release build of its own, for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 120
 fuzz: deps
-	JOBS=$(JOBS) bash tests/fuzz/run-fuzzer.sh build-fuzz -max_total_time=$(FUZZ_SECONDS)
+	JOBS=$(JOBS) JUCE_DIR=$(JUCE_DIR) bash tests/fuzz/run-fuzzer.sh $(FUZZ_DIR) -max_total_time=$(FUZZ_SECONDS)
 
 # Always Release, in a build dir of its own; headless (no X needed), and not part of `make test`.
 bench: deps

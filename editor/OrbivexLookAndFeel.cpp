@@ -1,6 +1,6 @@
 #include "editor/OrbivexLookAndFeel.h"
 
-#include "editor/FontCompat.h"
+#include "editor/JuceCompat.h"
 #include "editor/Palette.h"
 #include "editor/TableColumns.h"
 

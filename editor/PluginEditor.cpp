@@ -6,7 +6,7 @@
 #include "editor/EditorBackdrop.h"
 #include "editor/EditorLayout.h"
 #include "editor/EditorSettings.h"
-#include "editor/FontCompat.h"
+#include "editor/JuceCompat.h"
 #include "editor/Palette.h"
 #include "editor/TableColumns.h"
 #include "facts/SpaceFacts.h"

@@ -75,14 +75,15 @@ struct IconFiles : ::testing::Test
 
     IconFiles()
     {
-        // Every file stays loaded for the whole test: the image cache keys on the data's address.
         for (size_t i = 0; i < sizes.size(); ++i)
             loaded[i] = assetFile ("orbivex_icon_" + juce::String (sizes[i]) + ".png").loadFileAsData (files[i]);
     }
 
+    // Not through the image cache: it keys on the data's address, and a later fixture's buffer can
+    // land where an earlier one's was, which would hand back the wrong icon.
     juce::Image decode (size_t i) const
     {
-        return juce::ImageCache::getFromMemory (files[i].getData(), (int) files[i].getSize());
+        return juce::ImageFileFormat::loadFrom (files[i].getData(), files[i].getSize());
     }
 
     std::array<juce::MemoryBlock, sizes.size()> files;

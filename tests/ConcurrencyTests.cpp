@@ -1,3 +1,4 @@
+#include "editor/JuceCompat.h"
 #include "plugin/PluginProcessor.h"
 #include "support/MessageLoop.h"
 #include "support/StateChecks.h"
@@ -32,9 +33,9 @@ const double reportedTempos[] = { 90.5,
 // What getEffectiveBpm may make of them: the finite ones above 1 as they are, the rest 1.0.
 bool isReportedTempo (double bpm)
 {
-    return bpm == 1.0
+    return orbivex::exactlyEqual (bpm, 1.0)
            || std::any_of (std::begin (reportedTempos), std::end (reportedTempos), [bpm] (double t) {
-                  return std::isfinite (t) && t > 1.0 && t == bpm;
+                  return std::isfinite (t) && t > 1.0 && orbivex::exactlyEqual (t, bpm);
               });
 }
 
@@ -42,7 +43,7 @@ bool isReportedTempo (double bpm)
 constexpr double manualA = 77.25;
 constexpr double manualB = 61.5;
 
-bool isManualTempo (double bpm) { return bpm == manualA || bpm == manualB; }
+bool isManualTempo (double bpm) { return orbivex::exactlyEqual (bpm, manualA) || orbivex::exactlyEqual (bpm, manualB); }
 
 juce::MemoryBlock makeSavedState (float manual, bool useHost)
 {

@@ -35,6 +35,14 @@ struct LookAndFeelFixture : ::testing::Test
         header.setSize (400, 28);
     }
 
+    // A disabled button ignores new toggle states in recent JUCE, so the state goes in first.
+    static void setState (juce::Button& button, bool on, bool enabled)
+    {
+        button.setEnabled (true);
+        button.setToggleState (on, juce::dontSendNotification);
+        button.setEnabled (enabled);
+    }
+
     juce::Image drawButtonBackground (bool highlighted, bool down)
     {
         auto image = makeCanvas (textButton.getWidth(), textButton.getHeight());
@@ -181,8 +189,7 @@ TEST_F (LookAndFeelFixture, ButtonTextIsMintUnderTheMouseElseCyanWhateverTheButt
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        textButton.setToggleState (c.toggled, juce::dontSendNotification);
-        textButton.setEnabled (c.enabled);
+        setState (textButton, c.toggled, c.enabled);
 
         const auto image = drawButtonText (c.highlighted, c.down);
 
@@ -231,8 +238,7 @@ TEST_F (LookAndFeelFixture, ToggleDrawsARoundedBoxWithATickWhenOnAndItsLabelBesi
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        toggle.setToggleState (c.on, juce::dontSendNotification);
-        toggle.setEnabled (c.enabled);
+        setState (toggle, c.on, c.enabled);
 
         const auto image = drawToggle (toggle, c.highlighted);
 

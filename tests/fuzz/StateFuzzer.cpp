@@ -9,6 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+// libFuzzer's entry points, declared as its own header would.
+extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
+
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     // The parameter state runs a framework timer, which needs the message manager. It is never

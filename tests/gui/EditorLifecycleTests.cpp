@@ -1,3 +1,4 @@
+#include "editor/JuceCompat.h"
 #include "support/EditorTestAccess.h"
 #include "support/HostWindow.h"
 #include "support/MessageLoop.h"
@@ -187,7 +188,7 @@ TEST_F (LifecycleFixture, RestoringAStateWithOddSizesWhileOpen)
         processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
 
         // The open editor follows the parameters and keeps working.
-        EXPECT_TRUE (pumpUntil ([&] { return Access::bpmValue (editor).getText() == "97.50" && Access::manualSlider (editor).getValue() == 97.5; }, 3000))
+        EXPECT_TRUE (pumpUntil ([&] { return Access::bpmValue (editor).getText() == "97.50" && orbivex::exactlyEqual (Access::manualSlider (editor).getValue(), 97.5); }, 3000))
             << Access::bpmValue (editor).getText() << ", slider at " << Access::manualSlider (editor).getValue();
         editor.setSize (1200, 800);
         EXPECT_TRUE (editor.createComponentSnapshot (editor.getLocalBounds()).isValid());

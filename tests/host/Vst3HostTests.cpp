@@ -14,6 +14,47 @@ juce::String& bundlePath()
 
 namespace
 {
+// moduleinfo.json is JSON5, which allows a comma before a closing bracket; the framework's JSON
+// reader does not.
+juce::String withoutTrailingCommas (const juce::String& text)
+{
+    juce::String result;
+    bool inString = false;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+
+        if (inString)
+        {
+            result += c;
+
+            if (c == '\\' && ! (p + 1).isEmpty())
+                result += *++p;
+            else if (c == '"')
+                inString = false;
+
+            continue;
+        }
+
+        if (c == ',')
+        {
+            auto next = p + 1;
+
+            while (! next.isEmpty() && juce::CharacterFunctions::isWhitespace (*next))
+                ++next;
+
+            if (*next == '}' || *next == ']')
+                continue;
+        }
+
+        inString = c == '"';
+        result += c;
+    }
+
+    return result;
+}
+
 class TempoPlayHead final : public juce::AudioPlayHead
 {
 public:
@@ -61,7 +102,7 @@ struct HostedOrbivex : ::testing::Test
     juce::PluginDescription description;
 };
 
-TEST_F (HostedOrbivex, DescribesItselfAsOneStereoToolsEffect)
+TEST_F (HostedOrbivex, DescribesItselfAsOneToolsEffect)
 {
     EXPECT_EQ (description.name, "Orbivex");
     EXPECT_EQ (description.descriptiveName, "Orbivex");
@@ -70,8 +111,74 @@ TEST_F (HostedOrbivex, DescribesItselfAsOneStereoToolsEffect)
     EXPECT_EQ (description.category, "Fx|Tools");
     EXPECT_EQ (description.pluginFormatName, "VST3");
     EXPECT_FALSE (description.isInstrument);
-    EXPECT_EQ (description.numInputChannels, 2);
-    EXPECT_EQ (description.numOutputChannels, 2);
+}
+
+// A scan that reads the bundle's moduleinfo.json reports no channels, so hosts learn the buses
+// from the instance.
+TEST_F (HostedOrbivex, CreatedInstanceHasOneStereoInputAndOneStereoOutput)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+
+    EXPECT_EQ (instance->getBusCount (true), 1);
+    EXPECT_EQ (instance->getBusCount (false), 1);
+    EXPECT_EQ (instance->getChannelLayoutOfBus (true, 0), juce::AudioChannelSet::stereo());
+    EXPECT_EQ (instance->getChannelLayoutOfBus (false, 0), juce::AudioChannelSet::stereo());
+    EXPECT_EQ (instance->getTotalNumInputChannels(), 2);
+    EXPECT_EQ (instance->getTotalNumOutputChannels(), 2);
+}
+
+// Hosts that know the file list the plug-in from it without loading the module, so it must say
+// what the module itself says.
+TEST_F (HostedOrbivex, ModuleInfoMatchesThePluginsIdentity)
+{
+    const auto file = juce::File (orbivex::test::bundlePath()).getChildFile ("Contents/Resources/moduleinfo.json");
+
+#if JUCE_MAJOR_VERSION < 8
+    if (! file.exists())
+        GTEST_SKIP() << "JUCE 7 bundles carry no moduleinfo.json";
+#endif
+
+    ASSERT_TRUE (file.existsAsFile()) << file.getFullPathName();
+
+    juce::var info;
+    const auto parsed = juce::JSON::parse (withoutTrailingCommas (file.loadFileAsString()), info);
+    ASSERT_TRUE (parsed.wasOk()) << parsed.getErrorMessage();
+
+    EXPECT_EQ (info["Name"].toString(), "Orbivex");
+    EXPECT_EQ (info["Version"].toString(), "0.1.11");
+    EXPECT_EQ (info["Factory Info"]["Vendor"].toString(), "Zarnith");
+    EXPECT_EQ (info["Factory Info"]["URL"].toString(), "");
+    EXPECT_EQ (info["Factory Info"]["E-Mail"].toString(), "");
+
+    const auto* classes = info["Classes"].getArray();
+    ASSERT_NE (classes, nullptr);
+
+    juce::StringArray categories;
+
+    for (const auto& entry : *classes)
+    {
+        const auto category = entry["Category"].toString();
+        SCOPED_TRACE (category);
+        categories.add (category);
+
+        EXPECT_EQ (entry["Name"].toString(), "Orbivex");
+        EXPECT_EQ (entry["Vendor"].toString(), "Zarnith");
+        EXPECT_EQ (entry["Version"].toString(), "0.1.11");
+        EXPECT_TRUE (entry["SDKVersion"].toString().startsWith ("VST 3.")) << entry["SDKVersion"].toString();
+        EXPECT_EQ (static_cast<int> (entry["Class Flags"]), 0);
+
+        juce::StringArray subCategories;
+
+        if (const auto* list = entry["Sub Categories"].getArray())
+            for (const auto& sub : *list)
+                subCategories.add (sub.toString());
+
+        EXPECT_EQ (subCategories.joinIntoString ("|"), "Fx|Tools");
+    }
+
+    categories.sort (false);
+    EXPECT_EQ (categories.joinIntoString (", "), "Audio Module Class, Component Controller Class");
 }
 
 TEST_F (HostedOrbivex, ShowsBothParametersToTheHost)

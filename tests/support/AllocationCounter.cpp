@@ -37,7 +37,18 @@ void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 void* operator new[] (std::size_t size, const std::nothrow_t& tag) noexcept { return operator new (size, tag); }
 void operator delete (void* p) noexcept { std::free (p); }
 void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+
+// The standard library declares the sized forms only where the compiler calls them (clang leaves
+// them off by default), but code built elsewhere, GoogleTest among it, calls them all the same.
+#if ! __cpp_sized_deallocation
+void operator delete (void* p, std::size_t) noexcept;
+void operator delete[] (void* p, std::size_t) noexcept;
+#endif
+
+void operator delete (void* p, std::size_t) noexcept
+{
+    std::free (p);
+}
 void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
 namespace orbivex::test

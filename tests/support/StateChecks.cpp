@@ -1,4 +1,5 @@
 #include "support/StateChecks.h"
+#include "editor/JuceCompat.h"
 
 #include <cmath>
 #include <cstring>
@@ -60,13 +61,13 @@ juce::String findStateProblem (OrbivexAudioProcessor& processor)
     const auto useHost = raw (processor, "useHost");
     const auto manual = raw (processor, "manualBpm");
 
-    if (useHost != 0.0f && useHost != 1.0f)
+    if (! orbivex::exactlyEqual (useHost, 0.0f) && ! orbivex::exactlyEqual (useHost, 1.0f))
         return "useHost is " + juce::String (useHost);
 
     if (! (manual >= 20.0f && manual <= 300.0f))
         return "manualBpm is " + juce::String (manual);
 
-    if (processor.isUsingHostBpm() != (useHost == 1.0f))
+    if (processor.isUsingHostBpm() != orbivex::exactlyEqual (useHost, 1.0f))
         return "isUsingHostBpm disagrees with the parameter";
 
     const auto effective = processor.getEffectiveBpm();
@@ -82,7 +83,7 @@ juce::String findStateProblem (OrbivexAudioProcessor& processor)
     OrbivexAudioProcessor copy;
     copy.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
 
-    if (raw (copy, "useHost") != useHost || raw (copy, "manualBpm") != manual)
+    if (! orbivex::exactlyEqual (raw (copy, "useHost"), useHost) || ! orbivex::exactlyEqual (raw (copy, "manualBpm"), manual))
         return "restoring the saved block gives useHost " + juce::String (raw (copy, "useHost")) + ", manualBpm "
                + juce::String (raw (copy, "manualBpm")) + " instead of " + juce::String (useHost) + ", " + juce::String (manual);
 

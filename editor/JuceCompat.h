@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
+
+// The few calls that differ between JUCE 7 and JUCE 8, in one place.
+namespace orbivex
+{
+// JUCE 8 builds fonts from FontOptions, which JUCE 7 lacks.
+inline juce::Font makeDefaultFont (float height, int styleFlags, float extraKerning = 0.015f)
+{
+#if JUCE_MAJOR_VERSION >= 8
+    return juce::Font (juce::FontOptions (height, styleFlags)).withExtraKerningFactor (extraKerning);
+#else
+    juce::Font font (height, styleFlags);
+    font.setExtraKerningFactor (extraKerning);
+    return font;
+#endif
+}
+
+// An exact comparison on purpose, where a rounded or restored value must come back bit for bit;
+// JUCE 8 warns on a plain == between floating-point values and offers this, which JUCE 7 lacks.
+template <typename Type>
+constexpr bool exactlyEqual (Type a, Type b)
+{
+#if JUCE_MAJOR_VERSION >= 8
+    return juce::exactlyEqual (a, b);
+#else
+    return std::equal_to<Type>() (a, b);
+#endif
+}
+}
