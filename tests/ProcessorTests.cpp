@@ -1,5 +1,6 @@
 #include "plugin/PluginProcessor.h"
 #include "support/AllocationCounter.h"
+#include "support/Parameters.h"
 #include "support/TestPlayHead.h"
 
 #include <gtest/gtest.h>
@@ -10,14 +11,8 @@
 
 namespace
 {
+using orbivex::test::setPlainValue;
 using orbivex::test::TestPlayHead;
-
-void setParameter (OrbivexAudioProcessor& processor, const juce::String& id, float plainValue)
-{
-    auto* parameter = processor.apvts.getParameter (id);
-    ASSERT_NE (parameter, nullptr);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-}
 
 struct ProcessorFixture : ::testing::Test
 {
@@ -132,7 +127,7 @@ TEST_F (ProcessorFixture, KeepsLastValuesWithoutPlayHeadOrPosition)
 TEST_F (ProcessorFixture, StandaloneTransportWithoutTempoGivesManualTempo)
 {
     playHead.clearBpm();
-    setParameter (processor, "manualBpm", 87.5f);
+    setPlainValue (processor, ParameterIds::manualBpm, 87.5f);
     runBlock();
 
     EXPECT_TRUE (processor.isUsingHostBpm());
@@ -142,17 +137,17 @@ TEST_F (ProcessorFixture, StandaloneTransportWithoutTempoGivesManualTempo)
 
 TEST_F (ProcessorFixture, UseHostSwitchChoosesTheSourceAtOnce)
 {
-    setParameter (processor, "manualBpm", 90.0f);
+    setPlainValue (processor, ParameterIds::manualBpm, 90.0f);
     playHead.setBpm (140.0);
     runBlock();
     EXPECT_EQ (processor.getEffectiveBpm(), 140.0);
 
-    setParameter (processor, "useHost", 0.0f);
+    setPlainValue (processor, ParameterIds::useHost, 0.0f);
     EXPECT_FALSE (processor.isUsingHostBpm());
     EXPECT_EQ (processor.getEffectiveBpm(), 90.0);
 
     // Switching back needs no new block: the stored host tempo is still valid.
-    setParameter (processor, "useHost", 1.0f);
+    setPlainValue (processor, ParameterIds::useHost, 1.0f);
     EXPECT_EQ (processor.getEffectiveBpm(), 140.0);
 }
 
