@@ -4,10 +4,9 @@
 
 namespace
 {
-constexpr int numNotes = 12;
-constexpr int numOctaves = 9;
-constexpr int nameColumnId = 1;
-constexpr int firstOctaveColumnId = 2;
+using NoteChart::numNotes;
+using NoteChart::numOctaves;
+
 constexpr int frequencyDecimals = 2;
 
 juce::String frequencyText (int noteIndex, int octave)
@@ -15,6 +14,8 @@ juce::String frequencyText (int noteIndex, int octave)
     return juce::String (noteFrequency (noteIndex, octave), frequencyDecimals);
 }
 }
+
+juce::String NoteChart::octaveColumnTitle (int octave) { return octaveTitlePrefix + juce::String (octave); }
 
 const std::array<juce::String, 12>& noteNames()
 {
@@ -35,10 +36,10 @@ juce::String noteChartCellText (int row, int columnId)
     if (! juce::isPositiveAndBelow (row, numNotes))
         return {};
 
-    if (columnId == nameColumnId)
+    if (columnId == NoteChart::nameColumnId)
         return noteNames()[static_cast<size_t> (row)];
 
-    const auto octave = columnId - firstOctaveColumnId;
+    const auto octave = columnId - NoteChart::firstOctaveColumnId;
 
     if (! juce::isPositiveAndBelow (octave, numOctaves))
         return {};
@@ -51,10 +52,10 @@ juce::String noteChartText()
     juce::String text;
     text << "Orbivex - Note Frequency Chart\n"
          << "A4 = 440 Hz\n\n"
-         << "NOTE";
+         << NoteChart::nameColumnTitle;
 
     for (int octave = 0; octave < numOctaves; ++octave)
-        text << "\tOCTAVE " << octave;
+        text << '\t' << NoteChart::octaveColumnTitle (octave);
 
     text << '\n';
 

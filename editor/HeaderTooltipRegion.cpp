@@ -21,6 +21,3 @@ void HeaderTooltipRegion::mouseExit (const juce::MouseEvent&)
     if (onExit)
         onExit();
 }
-
-// The header underneath shows through.
-void HeaderTooltipRegion::paint (juce::Graphics&) {}

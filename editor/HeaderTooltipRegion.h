@@ -15,7 +15,6 @@ public:
     void mouseMove (const juce::MouseEvent& event) override;
     void mouseEnter (const juce::MouseEvent& event) override;
     void mouseExit (const juce::MouseEvent& event) override;
-    void paint (juce::Graphics& g) override;
 
     std::function<void (HeaderTooltipRegion&)> onHover;
     std::function<void()> onExit;

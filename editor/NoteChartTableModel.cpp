@@ -7,8 +7,7 @@
 
 namespace
 {
-constexpr int numNotes = 12;
-constexpr int nameColumnId = 1;
+using NoteChart::numNotes;
 
 const juce::Colour sharpRowTint { Palette::violet.withAlpha (static_cast<juce::uint8> (5)) };
 
@@ -21,7 +20,7 @@ TableDrawing::CellStyle styleFor (int columnId)
 {
     constexpr int verticalInset = 3;
 
-    if (columnId == nameColumnId)
+    if (columnId == NoteChart::nameColumnId)
         return { Palette::mint.withAlpha (static_cast<juce::uint8> (240)),
                  orbivex::makeDefaultFont (15.5f, juce::Font::bold),
                  12,

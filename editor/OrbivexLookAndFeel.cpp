@@ -2,6 +2,7 @@
 
 #include "editor/JuceCompat.h"
 #include "editor/Palette.h"
+#include "editor/TableColumns.h"
 
 namespace
 {
@@ -33,8 +34,6 @@ constexpr juce::uint8 toggleDisabledTextAlpha = 115;
 constexpr float tickThickness = 2.0f;
 constexpr float toggleFontHeight = 14.0f;
 
-const juce::Colour headerTopColour { 0xFF142A39 };
-const juce::Colour headerBottomColour { 0xFF0B1924 };
 constexpr juce::uint8 headerLineAlpha = 61;
 constexpr float headerLineThickness = 1.0f;
 
@@ -43,7 +42,7 @@ constexpr juce::uint8 headerHoverShadeAlpha = 9;
 constexpr int headerTextInsetX = 10;
 constexpr int headerTextInsetY = 3;
 constexpr float headerFontHeight = 15.5f;
-constexpr int firstColumnId = 1;
+constexpr int firstColumnId = TimingColumns::noteValue;
 constexpr float accentStripHeight = 2.0f;
 constexpr float accentMaxLength = 70.0f;
 constexpr float accentLengthFraction = 0.45f;
@@ -53,25 +52,10 @@ constexpr juce::uint8 accentAlpha = 166;
 constexpr int separatorInset = 6;
 constexpr juce::uint8 separatorAlpha = 191;
 
+// The note chart's octave columns share one colour whatever their id; otherwise the id decides.
 juce::Colour headerTitleColour (const juce::String& columnName, int columnId)
 {
-    // The note chart's octave columns share one colour whatever their ID.
-    if (columnName.startsWith ("OCTAVE"))
-        return Palette::amber;
-
-    switch (columnId)
-    {
-        case 2:
-            return Palette::mint;
-        case 3:
-            return Palette::amber;
-        case 4:
-            return Palette::violet;
-        case 5:
-            return Palette::mint;
-        default:
-            return Palette::ice;
-    }
+    return NoteChartColumns::isOctaveTitle (columnName) ? NoteChartColumns::octaveTitleColour() : TimingColumns::titleColourFor (columnId);
 }
 }
 
@@ -79,13 +63,10 @@ OrbivexLookAndFeel::OrbivexLookAndFeel()
 {
     setColour (juce::Slider::thumbColourId, Palette::cyan);
     setColour (juce::Slider::trackColourId, Palette::cyan.withAlpha ((juce::uint8) 191));
-    setColour (juce::Slider::backgroundColourId, juce::Colour (0xFF1A2C36));
-    setColour (juce::Slider::textBoxBackgroundColourId, juce::Colour (0xFF08141D));
+    setColour (juce::Slider::backgroundColourId, Palette::sliderBackground);
+    setColour (juce::Slider::textBoxBackgroundColourId, Palette::sliderTextBoxBackground);
     setColour (juce::Slider::textBoxTextColourId, Palette::ice);
     setColour (juce::Slider::textBoxOutlineColourId, Palette::cyan.withAlpha ((juce::uint8) 41));
-    setColour (juce::TextButton::buttonColourId, Palette::deepTeal);
-    setColour (juce::TextButton::textColourOffId, Palette::cyan);
-    setColour (juce::TextButton::textColourOnId, Palette::mint);
 }
 
 void OrbivexLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&, bool highlighted, bool down)
@@ -156,7 +137,7 @@ void OrbivexLookAndFeel::drawTableHeaderBackground (juce::Graphics& g, juce::Tab
 {
     const auto bounds = header.getLocalBounds().toFloat();
 
-    g.setGradientFill (juce::ColourGradient (headerTopColour, 0.0f, 0.0f, headerBottomColour, 0.0f, bounds.getHeight(), false));
+    g.setGradientFill (juce::ColourGradient (Palette::headerTop, 0.0f, 0.0f, Palette::headerBottom, 0.0f, bounds.getHeight(), false));
     g.fillRect (bounds);
 
     const auto lineY = bounds.getHeight() - 1.0f;

@@ -3,88 +3,26 @@
 #include "BinaryData.h"
 #include "core/NoteChart.h"
 #include "core/TimingCalculator.h"
+#include "editor/EditorBackdrop.h"
+#include "editor/EditorLayout.h"
+#include "editor/EditorSettings.h"
 #include "editor/JuceCompat.h"
 #include "editor/Palette.h"
+#include "editor/TableColumns.h"
 #include "facts/SpaceFacts.h"
+#include "plugin/ParameterIds.h"
 #include "plugin/XmlReaderGuard.h"
 
 namespace
 {
-constexpr int minimumWidth = 1040;
-constexpr int minimumHeight = 620;
-constexpr int maximumWidth = 1600;
-constexpr int maximumHeight = 1250;
-constexpr int defaultWidth = 1180;
-constexpr int defaultHeight = 860;
-
 constexpr int refreshPeriodMs = 66;
 constexpr int copiedTicks = 18;
-
-constexpr int outerMargin = 18;
-constexpr int bannerHeight = 178;
-constexpr int stripInset = 8;
-constexpr int panelGap = 7;
-constexpr int brandPanelWidth = 252;
-constexpr int readoutPanelWidth = 190;
-constexpr int copyPanelWidth = 142;
-constexpr int headerHeight = 38;
-constexpr int scrollBarThickness = 12;
-constexpr int timingRowCount = 10;
-constexpr int chartRowCount = 12;
-
-constexpr int bubbleHeight = 30;
-constexpr int bubbleMargin = 8;
-
-const juce::String useHostId { "useHost" };
-const juce::String manualBpmId { "manualBpm" };
-const juce::Identifier editorWidthKey { "editorWidth" };
-const juce::Identifier editorHeightKey { "editorHeight" };
-
-const juce::Colour backgroundTop { 0xFF07141D };
-const juce::Colour bannerBacking { 0xFF031018 };
+constexpr float stripCornerSize = 12.0f;
+constexpr float panelCornerSize = 9.0f;
 
 juce::Font makeFont (float height, bool bold)
 {
     return orbivex::makeDefaultFont (height, bold ? juce::Font::bold : juce::Font::plain);
-}
-
-// Limits like the layout rules read: below the floor gives the floor, otherwise the ceiling caps,
-// so a ceiling below the floor (a tiny editor) cannot trip an assertion.
-int limitFromBelowFirst (int value, int lowest, int highest)
-{
-    return value < lowest ? lowest : juce::jmin (value, highest);
-}
-
-struct HeightBand
-{
-    int gapBelowBanner, stripHeight, gapBelowStrip, copyButtonInset;
-};
-
-HeightBand heightBandFor (int height)
-{
-    if (height < 740)
-        return { 6, 108, 7, 9 };
-
-    if (height < 820)
-        return { 9, 118, 11, 12 };
-
-    return { 14, 132, 18, 17 };
-}
-
-juce::PropertiesFile::Options makeSettingsOptions()
-{
-    juce::PropertiesFile::Options options;
-    options.applicationName = "Orbivex";
-    options.filenameSuffix = "settings";
-    options.folderName = "Zarnith";
-    options.osxLibrarySubFolder = "Application Support";
-    options.commonToAllUsers = false;
-    options.ignoreCaseOfKeyNames = false;
-    options.doNotSave = false;
-    options.millisecondsBeforeSaving = 500;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.processLock = nullptr;
-    return options;
 }
 
 void configureLabel (juce::Label& label, const juce::String& text, float fontHeight, bool bold, juce::Colour colour, juce::Justification justification = juce::Justification::centredLeft)
@@ -95,50 +33,39 @@ void configureLabel (juce::Label& label, const juce::String& text, float fontHei
     label.setJustificationType (justification);
 }
 
+// Row heights and column widths as the layout gives them, the columns taken in their table's order.
+template <size_t numColumns>
+void applyTableLayout (juce::TableListBox& table, const EditorLayout::Table& layout, const std::array<TableColumn, numColumns>& columns)
+{
+    table.setRowHeight (layout.rowHeight);
+    table.getVerticalScrollBar().setSingleStepSize (layout.rowHeight);
+
+    auto& header = table.getHeader();
+
+    for (size_t i = 0; i < numColumns && i < layout.columnWidths.size(); ++i)
+        header.setColumnWidth (columns[i].id, layout.columnWidths[i]);
+}
+
 void configureTable (juce::TableListBox& table, juce::TableListBoxModel& model, int rowHeight)
 {
     table.setModel (&model);
     table.setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
     table.setColour (juce::ListBox::outlineColourId, Palette::cyan.withAlpha (0.2f));
     table.setOutlineThickness (1);
-    table.setHeaderHeight (headerHeight);
+    table.setHeaderHeight (EditorLayout::headerHeight);
     table.setRowHeight (rowHeight);
     table.setMouseClickGrabsKeyboardFocus (false);
     table.setMultipleSelectionEnabled (false);
 
     auto* viewport = table.getViewport();
     viewport->setScrollBarsShown (true, false, true, false);
-    viewport->setScrollBarThickness (scrollBarThickness);
+    viewport->setScrollBarThickness (EditorLayout::scrollBarThickness);
 
     auto& scrollBar = table.getVerticalScrollBar();
     scrollBar.setAutoHide (true);
     scrollBar.setColour (juce::ScrollBar::thumbColourId, Palette::cyan.withAlpha (0.78f));
     scrollBar.setColour (juce::ScrollBar::trackColourId, Palette::navy.brighter (0.05f));
 }
-
-void drawPanel (juce::Graphics& g, juce::Rectangle<int> r, float cornerSize)
-{
-    const auto bounds = r.toFloat();
-    g.setGradientFill (juce::ColourGradient (Palette::deepTeal, bounds.getX(), bounds.getY(), Palette::navy, bounds.getRight(), bounds.getBottom(), false));
-    g.fillRoundedRectangle (bounds, cornerSize);
-
-    g.setColour (Palette::cyan.withAlpha (static_cast<juce::uint8> (33)));
-    g.drawRoundedRectangle (bounds.reduced (0.5f), cornerSize, 1.0f);
-}
-
-// Shares the table's height among its rows within the given limits; returns the width to keep
-// free for the scroll bar when the rows cannot all be shown.
-int fitRows (juce::TableListBox& table, int rowCount, int minimumRowHeight, int maximumRowHeight)
-{
-    const auto available = juce::jmax (1, table.getHeight() - table.getHeader().getHeight() - 4);
-    const auto rowHeight = juce::jlimit (minimumRowHeight, maximumRowHeight, available / rowCount);
-    table.setRowHeight (rowHeight);
-    table.getVerticalScrollBar().setSingleStepSize (rowHeight);
-
-    return rowCount * rowHeight > available ? scrollBarThickness : 0;
-}
-
-void drawBannerImage (juce::Graphics& g, const juce::Image& picture, juce::Rectangle<float> destination);
 
 //==============================================================================
 class OrbivexAboutContent final : public juce::Component
@@ -178,6 +105,7 @@ public:
 
         auto header = area.removeFromTop (118).reduced (22, 12);
         drawText (g, "ORBIVEX", header.removeFromTop (38), Palette::mint, 29.0f, juce::Font::bold);
+        // A fixed text of the About design, not the product's version: it does not follow releases.
         drawText (g, "Build 0.1.9", header.removeFromTop (26), Palette::ice.withAlpha (static_cast<juce::uint8> (240)), 15.5f, juce::Font::bold);
         drawText (g, juce::String (juce::CharPointer_UTF8 ("Zarnith Audio \xc2\xa9 2026")), header.removeFromTop (24), Palette::mist, 14.5f, juce::Font::plain);
 
@@ -311,11 +239,11 @@ OrbivexAudioProcessorEditor::OrbivexAudioProcessorEditor (OrbivexAudioProcessor&
     setResizable (true, true);
 
     // This already lays the still unconfigured children out once, at the minimum size.
-    setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+    setResizeLimits (EditorLayout::minimumWidth, EditorLayout::minimumHeight, EditorLayout::maximumWidth, EditorLayout::maximumHeight);
 
     // A file the framework's reader cannot take counts as unreadable: the defaults apply, and it is
     // left as it is rather than overwritten.
-    if (const auto options = makeSettingsOptions(); orbivex::frameworkCanReadSettings (options.getDefaultFile()))
+    if (const auto options = EditorSettings::makeSettingsOptions(); orbivex::frameworkCanReadSettings (options.getDefaultFile()))
         settingsFile = std::make_unique<juce::PropertiesFile> (options);
 
     const auto size = restoredEditorSize();
@@ -355,9 +283,8 @@ OrbivexAudioProcessorEditor::OrbivexAudioProcessorEditor (OrbivexAudioProcessor&
     addAndMakeVisible (manualBpmTitleLabel);
 
     manualBpmSlider.setSliderStyle (juce::Slider::LinearHorizontal);
-    manualBpmSlider.setTextBoxStyle (juce::Slider::TextBoxRight, false, 84, 28);
-    manualBpmSlider.setRange (20.0, 300.0, 0.01);
-    manualBpmSlider.setNumDecimalPlacesToDisplay (2);
+    // Range, interval and text come from the parameter once attached.
+    manualBpmSlider.setTextBoxStyle (juce::Slider::TextBoxRight, false, EditorLayout::sliderTextBoxWidth, EditorLayout::sliderTextBoxHeight);
     addAndMakeVisible (manualBpmSlider);
 
     addAndMakeVisible (copyButton);
@@ -371,20 +298,12 @@ OrbivexAudioProcessorEditor::OrbivexAudioProcessorEditor (OrbivexAudioProcessor&
     statusLabel.setMinimumHorizontalScale (0.7f);
     addAndMakeVisible (statusLabel);
 
-    configureLabel (versionLabel, "v0.1.11", 13.0f, true, Palette::mist.withAlpha (0.72f), juce::Justification::centredRight);
+    configureLabel (versionLabel, "v" JucePlugin_VersionString, 13.0f, true, Palette::mist.withAlpha (0.72f), juce::Justification::centredRight);
     addAndMakeVisible (versionLabel);
 
     addAndMakeVisible (timingTable);
     configureTable (timingTable, timingModel, 48);
-    {
-        auto& header = timingTable.getHeader();
-        header.addColumn ("NOTE VALUE", 1, 180, 120, 320);
-        header.addColumn ("NORMAL", 2, 300, 180, 500);
-        header.addColumn ("DOTTED", 3, 300, 180, 500);
-        header.addColumn ("TRIPLET", 4, 300, 180, 500);
-        header.addColumn ("SECONDS", 5, 170, 110, 260);
-        header.setStretchToFitActive (true);
-    }
+    addColumns (timingTable.getHeader(), TimingColumns::all());
 
     for (auto* region : { &normalTooltipRegion, &dottedTooltipRegion, &tripletTooltipRegion, &secondsTooltipRegion })
     {
@@ -399,7 +318,7 @@ OrbivexAudioProcessorEditor::OrbivexAudioProcessorEditor (OrbivexAudioProcessor&
     tooltipBubble.setAlwaysOnTop (true);
     tooltipBubble.setJustificationType (juce::Justification::centred);
     tooltipBubble.setFont (makeFont (13.0f, true));
-    tooltipBubble.setColour (juce::Label::backgroundColourId, juce::Colour (0xF7081720));
+    tooltipBubble.setColour (juce::Label::backgroundColourId, Palette::tooltipBackground);
     tooltipBubble.setColour (juce::Label::textColourId, Palette::ice);
     tooltipBubble.setColour (juce::Label::outlineColourId, Palette::cyan.withAlpha (static_cast<juce::uint8> (158)));
 
@@ -408,15 +327,7 @@ OrbivexAudioProcessorEditor::OrbivexAudioProcessorEditor (OrbivexAudioProcessor&
 
     addAndMakeVisible (noteChartTable);
     configureTable (noteChartTable, noteChartModel, 40);
-    {
-        auto& header = noteChartTable.getHeader();
-        header.addColumn ("NOTE", 1, 90, 70, 130);
-
-        for (int octave = 0; octave <= 8; ++octave)
-            header.addColumn ("OCTAVE " + juce::String (octave), octave + 2, 100, 70, 150);
-
-        header.setStretchToFitActive (true);
-    }
+    addColumns (noteChartTable.getHeader(), NoteChartColumns::all());
     noteChartTable.setVisible (false);
 
     for (auto* component : std::initializer_list<juce::Component*> { &normalTooltipRegion, &dottedTooltipRegion, &tripletTooltipRegion, &secondsTooltipRegion, &tooltipBubble })
@@ -426,8 +337,8 @@ OrbivexAudioProcessorEditor::OrbivexAudioProcessorEditor (OrbivexAudioProcessor&
     // starting widths and the header notes would have no area until the first user resize.
     resized();
 
-    useHostAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (audioProcessor.apvts, useHostId, useHostToggle);
-    manualBpmAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (audioProcessor.apvts, manualBpmId, manualBpmSlider);
+    useHostAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (audioProcessor.apvts, ParameterIds::useHost, useHostToggle);
+    manualBpmAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (audioProcessor.apvts, ParameterIds::manualBpm, manualBpmSlider);
 
     startTimer (refreshPeriodMs);
     refreshDisplay();
@@ -448,20 +359,7 @@ OrbivexAudioProcessorEditor::~OrbivexAudioProcessorEditor()
 //==============================================================================
 juce::Point<int> OrbivexAudioProcessorEditor::restoredEditorSize() const
 {
-    auto maxHeight = maximumHeight;
-
-    // Without a display (headless hosts, tests) there is nothing to fit, so the plain limit holds.
-    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-        maxHeight = juce::jlimit (minimumHeight, maximumHeight, display->userArea.getHeight() - 70);
-
-    const auto fileWidth = settingsFile != nullptr ? settingsFile->getIntValue (editorWidthKey, defaultWidth) : defaultWidth;
-    const auto fileHeight = settingsFile != nullptr ? settingsFile->getIntValue (editorHeightKey, defaultHeight) : defaultHeight;
-
-    const auto& state = audioProcessor.apvts.state;
-    const auto width = static_cast<int> (state.getProperty (editorWidthKey, fileWidth));
-    const auto height = static_cast<int> (state.getProperty (editorHeightKey, fileHeight));
-
-    return { juce::jlimit (minimumWidth, maximumWidth, width), juce::jlimit (minimumHeight, maxHeight, height) };
+    return EditorSettings::restoredSize (audioProcessor.apvts.state, settingsFile.get());
 }
 
 void OrbivexAudioProcessorEditor::saveEditorSize()
@@ -469,18 +367,7 @@ void OrbivexAudioProcessorEditor::saveEditorSize()
     if (! layoutReady || ! isShowing() || getWidth() <= 0 || getHeight() <= 0)
         return;
 
-    const auto width = juce::jlimit (minimumWidth, maximumWidth, getWidth());
-    const auto height = juce::jlimit (minimumHeight, maximumHeight, getHeight());
-
-    auto& state = audioProcessor.apvts.state;
-    state.setProperty (editorWidthKey, width, nullptr);
-    state.setProperty (editorHeightKey, height, nullptr);
-
-    if (settingsFile != nullptr)
-    {
-        settingsFile->setValue (editorWidthKey, width);
-        settingsFile->setValue (editorHeightKey, height);
-    }
+    EditorSettings::storeSize (audioProcessor.apvts.state, settingsFile.get(), getWidth(), getHeight());
 }
 
 //==============================================================================
@@ -488,125 +375,51 @@ void OrbivexAudioProcessorEditor::resized()
 {
     saveEditorSize();
 
-    const auto band = heightBandFor (getHeight());
-    const auto compact = getHeight() < 700;
-    const auto footerHeight = compact ? 26 : 32;
-    const auto footerGap = compact ? 2 : 6;
+    const auto layout = EditorLayout::forSize (getWidth(), getHeight());
 
-    auto area = getLocalBounds().reduced (outerMargin);
-    bannerArea = area.removeFromTop (bannerHeight);
-    area.removeFromTop (band.gapBelowBanner);
-    controlStripArea = area.removeFromTop (band.stripHeight);
-    area.removeFromTop (band.gapBelowStrip);
-    footerArea = area.removeFromBottom (footerHeight);
-    area.removeFromBottom (footerGap);
-    tablePanelArea = area;
+    bannerArea = layout.banner;
+    controlStripArea = layout.controlStrip;
+    brandPanelArea = layout.brandPanel;
+    projectBpmPanelArea = layout.projectBpmPanel;
+    timeSourcePanelArea = layout.timeSourcePanel;
+    manualBpmPanelArea = layout.manualBpmPanel;
+    copyPanelArea = layout.copyPanel;
+    tablePanelArea = layout.tablePanel;
+    footerArea = layout.footer;
 
-    auto strip = controlStripArea.reduced (stripInset);
-    brandPanelArea = strip.removeFromLeft (brandPanelWidth);
-    strip.removeFromLeft (panelGap);
-    projectBpmPanelArea = strip.removeFromLeft (readoutPanelWidth);
-    strip.removeFromLeft (panelGap);
-    timeSourcePanelArea = strip.removeFromLeft (readoutPanelWidth);
-    strip.removeFromLeft (panelGap);
-    copyPanelArea = strip.removeFromRight (copyPanelWidth);
-    strip.removeFromRight (panelGap);
-    manualBpmPanelArea = strip;
+    logo.setBounds (layout.logo);
+    brandNameLabel.setBounds (layout.brandName);
+    brandSubtitleLabel.setBounds (layout.brandSubtitle);
+    projectBpmTitleLabel.setBounds (layout.projectBpmTitle);
+    bpmUnitLabel.setBounds (layout.bpmUnit);
+    bpmValueLabel.setBounds (layout.bpmValue);
+    timeSourceTitleLabel.setBounds (layout.timeSourceTitle);
+    timeSourceValueLabel.setBounds (layout.timeSourceValue);
+    useHostToggle.setBounds (layout.useHostToggle);
+    manualBpmTitleLabel.setBounds (layout.manualBpmTitle);
+    manualBpmSlider.setBounds (layout.manualBpmSlider);
+    copyButton.setBounds (layout.copyButton);
+    timingTable.setBounds (layout.table);
+    noteChartTable.setBounds (layout.table);
+    makerLabel.setBounds (layout.maker);
+    versionLabel.setBounds (layout.version);
+    statusLabel.setBounds (layout.status);
 
-    auto brand = brandPanelArea.reduced (10);
-    logo.setBounds (brand.removeFromLeft (86));
-    brand.removeFromLeft (5);
-    brand.removeFromTop (juce::jmax (18, (brand.getHeight() - 50) / 2));
-    brandNameLabel.setBounds (brand.removeFromTop (28));
-    brandSubtitleLabel.setBounds (brand.removeFromTop (22));
-
-    auto tempo = projectBpmPanelArea.reduced (15, 12);
-    projectBpmTitleLabel.setBounds (tempo.removeFromTop (22));
-    auto tempoRow = tempo.removeFromTop (62);
-    bpmUnitLabel.setBounds (tempoRow.removeFromRight (40).translated (0, 14));
-    bpmValueLabel.setBounds (tempoRow);
-
-    auto source = timeSourcePanelArea.reduced (15, 12);
-    timeSourceTitleLabel.setBounds (source.removeFromTop (22));
-    timeSourceValueLabel.setBounds (source.removeFromTop (31));
-    source.removeFromTop (4);
-    useHostToggle.setBounds (source.removeFromTop (28));
-
-    auto manual = manualBpmPanelArea.reduced (15, 12);
-    manualBpmTitleLabel.setBounds (manual.removeFromTop (23));
-    manual.removeFromTop (juce::jmax (5, (manual.getHeight() - 34) / 2));
-    manualBpmSlider.setBounds (manual.removeFromTop (34));
-
-    copyButton.setBounds (copyPanelArea.reduced (10, band.copyButtonInset));
-
-    const auto tableBounds = tablePanelArea.reduced (1);
-    timingTable.setBounds (tableBounds);
-    noteChartTable.setBounds (tableBounds);
-
-    auto footer = footerArea;
-    makerLabel.setBounds (footer.removeFromLeft (230));
-    versionLabel.setBounds (footer.removeFromRight (78));
-    statusLabel.setBounds (footer);
-
-    layOutTimingTable();
-    placeTooltipRegions();
+    applyTableLayout (timingTable, layout.timing, TimingColumns::all());
+    placeTooltipRegions (layout);
     timingTable.updateContent();
-    layOutNoteChartTable();
+    applyTableLayout (noteChartTable, layout.noteChart, NoteChartColumns::all());
     noteChartTable.updateContent();
 }
 
-void OrbivexAudioProcessorEditor::layOutTimingTable()
+void OrbivexAudioProcessorEditor::placeTooltipRegions (const EditorLayout& layout)
 {
-    const auto w = juce::jmax (400, timingTable.getWidth() - fitRows (timingTable, timingRowCount, 42, 62) - 2);
-    const auto edge = juce::roundToInt (static_cast<float> (w) * 0.14f);
-    const auto inner = w - 2 * edge;
-    const auto third = inner / 3;
-
-    auto& header = timingTable.getHeader();
-    header.setColumnWidth (1, edge);
-    header.setColumnWidth (2, third);
-    header.setColumnWidth (3, third);
-    header.setColumnWidth (4, inner - 2 * third);
-    header.setColumnWidth (5, edge);
-}
-
-void OrbivexAudioProcessorEditor::layOutNoteChartTable()
-{
-    const auto w = juce::jmax (700, noteChartTable.getWidth() - fitRows (noteChartTable, chartRowCount, 34, 48) - 2);
-    const auto note = juce::jlimit (72, 100, juce::roundToInt (static_cast<float> (w) * 0.08f));
-    const auto octave = (w - note) / 9;
-
-    auto& header = noteChartTable.getHeader();
-    header.setColumnWidth (1, note);
-
-    for (int id = 2; id <= 9; ++id)
-        header.setColumnWidth (id, octave);
-
-    header.setColumnWidth (10, w - note - 8 * octave);
-}
-
-void OrbivexAudioProcessorEditor::placeTooltipRegions()
-{
-    const auto& header = timingTable.getHeader();
-    const auto y = timingTable.getY();
-    const auto h = header.getHeight();
-    auto x = timingTable.getX() + header.getColumnWidth (1);
-
-    const std::pair<HeaderTooltipRegion*, int> regions[] = {
-        { &normalTooltipRegion, 2 },
-        { &dottedTooltipRegion, 3 },
-        { &tripletTooltipRegion, 4 },
-        { &secondsTooltipRegion, 5 },
-    };
-
     const auto timingShown = currentView == EditorView::timing;
+    size_t index = 0;
 
-    for (const auto& [region, columnId] : regions)
+    for (auto* region : { &normalTooltipRegion, &dottedTooltipRegion, &tripletTooltipRegion, &secondsTooltipRegion })
     {
-        const auto width = header.getColumnWidth (columnId);
-        region->setBounds (x, y, width, h);
-        x += width;
-
+        region->setBounds (layout.headerRegions[index++]);
         region->setVisible (timingShown);
 
         if (timingShown)
@@ -621,17 +434,7 @@ void OrbivexAudioProcessorEditor::showTooltipBubble (const HeaderTooltipRegion& 
 
     tooltipBubble.setText (region.text, juce::dontSendNotification);
 
-    const auto width = juce::jlimit (170, 340, 7 * region.text.length() + 34);
-    const auto r = region.getBounds();
-
-    auto x = r.getX() + r.getWidth() / 2 - width / 2;
-    x = limitFromBelowFirst (x, bubbleMargin, bubbleMargin + juce::jmax (0, getWidth() - 2 * bubbleMargin) - width);
-
-    const auto fitsBelow = r.getBottom() + 33 <= tablePanelArea.getBottom() - 4;
-    auto y = fitsBelow ? r.getBottom() + 3 : r.getY() - 33;
-    y = limitFromBelowFirst (y, bubbleMargin, bubbleMargin + juce::jmax (0, getHeight() - 2 * bubbleMargin) - bubbleHeight);
-
-    tooltipBubble.setBounds (x, y, width, bubbleHeight);
+    tooltipBubble.setBounds (EditorLayout::tooltipBubble (region.getBounds(), region.text.length(), tablePanelArea, getWidth(), getHeight()));
     tooltipBubble.setVisible (true);
     tooltipBubble.toFront (false);
 }
@@ -730,120 +533,20 @@ void OrbivexAudioProcessorEditor::copyTableToClipboard()
 //==============================================================================
 void OrbivexAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    const auto w = getWidth();
-    const auto h = getHeight();
-
-    g.setGradientFill (juce::ColourGradient (backgroundTop, 0.0f, 0.0f, Palette::abyss, static_cast<float> (w), static_cast<float> (h), false));
-    g.fillAll();
-
-    // A fixed pattern rather than random stars, so the same size always shows the same sky.
-    if (w > 0 && h > 0)
-    {
-        for (int i = 0; i < 46; ++i)
-        {
-            const auto x = static_cast<float> ((149 * i + 37) % w);
-            const auto y = static_cast<float> ((83 * i + 19) % h);
-            const auto size = static_cast<float> (i % 3) * 0.35f + 0.7f;
-            const auto base = i % 7 == 0 ? Palette::violet : Palette::cyan;
-            g.setColour (base.withAlpha (static_cast<float> (i % 4) * 0.01f + 0.035f));
-            g.fillEllipse (x, y, size, size);
-        }
-    }
-
-    g.setColour (Palette::cyan.withAlpha (static_cast<juce::uint8> (43)));
-    g.drawRoundedRectangle (4.5f, 4.5f, static_cast<float> (juce::jmax (0, w - 9)), static_cast<float> (juce::jmax (0, h - 9)), 13.0f, 1.0f);
-
-    if (bannerArea.getWidth() > 0 && bannerArea.getHeight() > 0)
-    {
-        const auto banner = bannerArea.toFloat();
-        const auto inner = banner.reduced (2.0f);
-
-        g.setColour (bannerBacking);
-        g.fillRoundedRectangle (banner, 12.0f);
-
-        {
-            juce::Graphics::ScopedSaveState saved (g);
-
-            juce::Path clip;
-            clip.addRoundedRectangle (inner.getX(), inner.getY(), inner.getWidth(), inner.getHeight(), 10.0f, 10.0f, true, true, true, true);
-            g.reduceClipRegion (clip);
-
-            if (bannerImage.isValid() && inner.getWidth() > 0.0f && inner.getHeight() > 0.0f)
-                drawBannerImage (g, bannerImage, inner);
-
-            g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, banner.getX(), banner.getY() + banner.getHeight() * 0.5f, Palette::abyss.withAlpha (static_cast<juce::uint8> (71)), banner.getX(), banner.getBottom(), false));
-            g.fillRect (banner);
-        }
-
-        g.setColour (Palette::cyan.withAlpha (static_cast<juce::uint8> (87)));
-        g.drawRoundedRectangle (banner.reduced (0.5f), 12.0f, 1.0f);
-
-        g.setColour (Palette::mint.withAlpha (static_cast<juce::uint8> (28)));
-        g.drawRoundedRectangle (banner.reduced (3.0f), 9.0f, 1.0f);
-    }
-
-    drawPanel (g, controlStripArea, 12.0f);
+    EditorBackdrop::drawBackground (g, getWidth(), getHeight());
+    EditorBackdrop::drawBanner (g, bannerArea, bannerImage);
+    EditorBackdrop::drawPanel (g, controlStripArea, stripCornerSize);
 
     for (const auto& panel : { brandPanelArea, projectBpmPanelArea, timeSourcePanelArea, manualBpmPanelArea, copyPanelArea })
-        drawPanel (g, panel, 9.0f);
+        EditorBackdrop::drawPanel (g, panel, panelCornerSize);
 
-    const auto tablePanel = tablePanelArea.toFloat();
-    g.setColour (Palette::navy.withAlpha (static_cast<juce::uint8> (209)));
-    g.fillRoundedRectangle (tablePanel, 12.0f);
-    g.setColour (Palette::cyan.withAlpha (static_cast<juce::uint8> (51)));
-    g.drawRoundedRectangle (tablePanel.reduced (0.5f), 12.0f, 1.0f);
-
-    const auto footer = footerArea.toFloat();
-    g.setColour (Palette::cyan.withAlpha (static_cast<juce::uint8> (33)));
-    g.drawLine (footer.getX(), footer.getY(), footer.getRight(), footer.getY(), 1.0f);
+    EditorBackdrop::drawTablePanel (g, tablePanelArea);
+    EditorBackdrop::drawFooterRule (g, footerArea);
 }
 
 juce::Rectangle<float> OrbivexAudioProcessorEditor::bannerSourceArea (juce::Rectangle<float> destination, int pictureWidth, int pictureHeight)
 {
-    if (destination.getWidth() <= 0.0f || destination.getHeight() <= 0.0f || pictureWidth <= 0 || pictureHeight <= 0)
-        return {};
-
-    const auto pw = static_cast<float> (pictureWidth);
-    const auto ph = static_cast<float> (pictureHeight);
-
-    // The picture is designed in 2048 x 430 units; 1140 px of banner show 1800 of them.
-    const auto scale = pw * 0.00048828125f;
-
-    auto cropWidth = (destination.getWidth() / 1140.0f) * (scale * 1800.0f);
-    cropWidth = cropWidth < 1.0f ? 1.0f : juce::jmin (cropWidth, pw);
-
-    auto cropHeight = cropWidth / (destination.getWidth() / destination.getHeight());
-    cropHeight = cropHeight < 1.0f ? 1.0f : juce::jmin (cropHeight, ph);
-
-    auto cropX = scale * 1024.0f - cropWidth * 0.5f;
-    cropX = cropX < 0.0f ? 0.0f : juce::jmin (cropX, pw - cropWidth);
-
-    auto cropY = (ph / 430.0f) * 215.0f - cropHeight * 0.5f;
-    cropY = cropY < 0.0f ? 0.0f : juce::jmin (cropY, ph - cropHeight);
-
-    return { cropX, cropY, cropWidth, cropHeight };
-}
-
-namespace
-{
-void drawBannerImage (juce::Graphics& g, const juce::Image& picture, juce::Rectangle<float> destination)
-{
-    if (! picture.isValid() || destination.getWidth() <= 0.0f || destination.getHeight() <= 0.0f || picture.getWidth() <= 0 || picture.getHeight() <= 0)
-        return;
-
-    const auto source = OrbivexAudioProcessorEditor::bannerSourceArea (destination, picture.getWidth(), picture.getHeight());
-
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.drawImage (picture,
-                 juce::roundToInt (destination.getX()),
-                 juce::roundToInt (destination.getY()),
-                 juce::roundToInt (destination.getWidth()),
-                 juce::roundToInt (destination.getHeight()),
-                 juce::roundToInt (source.getX()),
-                 juce::roundToInt (source.getY()),
-                 juce::roundToInt (source.getWidth()),
-                 juce::roundToInt (source.getHeight()));
-}
+    return EditorBackdrop::bannerSourceArea (destination, pictureWidth, pictureHeight);
 }
 
 //==============================================================================

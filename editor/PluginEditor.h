@@ -12,6 +12,8 @@
 
 #include <memory>
 
+struct EditorLayout;
+
 enum class EditorView : int
 {
     timing = 0,
@@ -45,9 +47,7 @@ private:
     juce::Point<int> restoredEditorSize() const;
     void saveEditorSize();
     void showTooltipBubble (const HeaderTooltipRegion& region);
-    void layOutTimingTable();
-    void layOutNoteChartTable();
-    void placeTooltipRegions();
+    void placeTooltipRegions (const EditorLayout& layout);
 
     OrbivexAudioProcessor& audioProcessor;
     std::unique_ptr<juce::PropertiesFile> settingsFile;

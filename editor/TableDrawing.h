@@ -7,8 +7,8 @@
 // The row and cell drawing both table models share, so the two tables look alike.
 namespace TableDrawing
 {
-inline const juce::Colour evenRowStripe { 0xFF091722 };
-inline const juce::Colour oddRowStripe { 0xFF0D1E2B };
+inline const juce::Colour evenRowStripe { Palette::evenRowStripe };
+inline const juce::Colour oddRowStripe { Palette::oddRowStripe };
 inline const juce::Colour selectionWash { Palette::cyan.withAlpha (static_cast<juce::uint8> (14)) };
 inline const juce::Colour selectionBar { Palette::cyan.withAlpha (static_cast<juce::uint8> (97)) };
 inline const juce::Colour bottomRule { Palette::slate.withAlpha (static_cast<juce::uint8> (173)) };

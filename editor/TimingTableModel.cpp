@@ -2,20 +2,11 @@
 
 #include "editor/JuceCompat.h"
 #include "editor/Palette.h"
+#include "editor/TableColumns.h"
 #include "editor/TableDrawing.h"
 
 namespace
 {
-// Column IDs as the editor's header defines them.
-enum ColumnId
-{
-    labelColumn = 1,
-    normalColumn,
-    dottedColumn,
-    tripletColumn,
-    secondsColumn
-};
-
 constexpr double bpmTolerance = 0.001;
 
 TableDrawing::CellStyle styleFor (int columnId)
@@ -28,15 +19,15 @@ TableDrawing::CellStyle styleFor (int columnId)
 
     switch (columnId)
     {
-        case labelColumn:
+        case TimingColumns::noteValue:
             return { cellText, orbivex::makeDefaultFont (15.5f, juce::Font::bold), 12, verticalInset, 2 };
-        case normalColumn:
+        case TimingColumns::normal:
             return { cellText.interpolatedWith (Palette::cyan, 0.07f), valueFont, valueInset, verticalInset, 1 };
-        case dottedColumn:
+        case TimingColumns::dotted:
             return { cellText.interpolatedWith (Palette::amber, 0.06f), valueFont, valueInset, verticalInset, 1 };
-        case tripletColumn:
+        case TimingColumns::triplet:
             return { cellText.interpolatedWith (Palette::violet, 0.07f), valueFont, valueInset, verticalInset, 1 };
-        case secondsColumn:
+        case TimingColumns::seconds:
             return { cellText.interpolatedWith (Palette::mint, 0.08f), valueFont, valueInset, verticalInset, 1 };
         default:
             return { cellText, valueFont, valueInset, verticalInset, 1 };
@@ -48,15 +39,15 @@ juce::String textOf (const TimingRow& row, int columnId)
 {
     switch (columnId)
     {
-        case labelColumn:
+        case TimingColumns::noteValue:
             return row.label.replace ("\n", " ");
-        case normalColumn:
+        case TimingColumns::normal:
             return row.normal;
-        case dottedColumn:
+        case TimingColumns::dotted:
             return row.dotted;
-        case tripletColumn:
+        case TimingColumns::triplet:
             return row.triplet;
-        case secondsColumn:
+        case TimingColumns::seconds:
             return row.seconds;
         default:
             return {};
@@ -105,7 +96,7 @@ void TimingTableModel::cellClicked (int rowNumber, int columnId, const juce::Mou
     const auto cell = textOf (rows[static_cast<size_t> (rowNumber)], columnId);
 
     // A value cell copies its first number alone: the milliseconds, or the seconds.
-    const auto text = columnId == labelColumn ? cell : cell.upToFirstOccurrenceOf (" ", false, false);
+    const auto text = columnId == TimingColumns::noteValue ? cell : cell.upToFirstOccurrenceOf (" ", false, false);
 
     if (text.isNotEmpty())
         juce::SystemClipboard::copyTextToClipboard (text);

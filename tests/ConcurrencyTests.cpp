@@ -1,6 +1,7 @@
 #include "editor/JuceCompat.h"
 #include "plugin/PluginProcessor.h"
 #include "support/MessageLoop.h"
+#include "support/Parameters.h"
 #include "support/StateChecks.h"
 #include "support/TestPlayHead.h"
 
@@ -48,14 +49,9 @@ bool isManualTempo (double bpm) { return orbivex::exactlyEqual (bpm, manualA) ||
 juce::MemoryBlock makeSavedState (float manual, bool useHost)
 {
     OrbivexAudioProcessor source;
-    auto* m = source.apvts.getParameter ("manualBpm");
-    auto* u = source.apvts.getParameter ("useHost");
-    m->setValueNotifyingHost (m->convertTo0to1 (manual));
-    u->setValueNotifyingHost (useHost ? 1.0f : 0.0f);
-
-    juce::MemoryBlock block;
-    source.getStateInformation (block);
-    return block;
+    orbivex::test::setPlainValue (source, ParameterIds::manualBpm, manual);
+    orbivex::test::setPlainValue (source, ParameterIds::useHost, useHost ? 1.0f : 0.0f);
+    return orbivex::test::saveState (source);
 }
 
 void restore (OrbivexAudioProcessor& processor, const juce::MemoryBlock& block)
@@ -125,7 +121,7 @@ TEST (Concurrency, AudioMessageAndStateThreadsShareOneProcessor)
         }
     });
 
-    auto* useHost = processor.apvts.getParameter ("useHost");
+    auto* useHost = processor.apvts.getParameter (ParameterIds::useHost);
     int readings = 0, strictReadings = 0;
     std::vector<juce::String> wrong;
     // About a second of work, longer if a slow (sanitizer) build has not yet done the minimum

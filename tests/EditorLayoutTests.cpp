@@ -1,3 +1,5 @@
+#include "editor/EditorLayout.h"
+#include "editor/TableColumns.h"
 #include "support/EditorHarness.h"
 #include "support/EditorTestAccess.h"
 
@@ -205,5 +207,106 @@ TEST (EditorLifetime, IsBuiltAndDestroyedManyTimes)
     }
 
     EXPECT_EQ (processor.getActiveEditor(), nullptr);
+}
+}
+
+namespace
+{
+struct PureLayoutCase
+{
+    int width, height;
+    Rect banner, controlStrip, manualBpmPanel, copyButton, tablePanel, footer, manualBpmTextBox;
+    int timingRowHeight, timingAllowance, chartRowHeight;
+    std::vector<int> timingColumns, chartColumns;
+};
+
+// The design's sizes, straight from the layout function: no editor, no private access.
+TEST (EditorLayout, GivesTheDesignsRectanglesAndTableGeometry)
+{
+    const PureLayoutCase cases[] = {
+        { 1040, 620, { 18, 18, 1004, 178 }, { 18, 202, 1004, 108 }, { 679, 210, 186, 92 }, { 882, 219, 122, 74 }, { 18, 317, 1004, 257 }, { 18, 576, 1004, 26 }, { 766, 253, 84, 28 }, 42, 12, 34, { 138, 237, 237, 238, 138 }, { 79, 101, 101, 101, 101, 101, 101, 101, 101, 101 } },
+        { 1180, 860, { 18, 18, 1144, 178 }, { 18, 210, 1144, 132 }, { 679, 218, 326, 116 }, { 1022, 235, 122, 82 }, { 18, 360, 1144, 444 }, { 18, 810, 1144, 32 }, { 906, 273, 84, 28 }, 42, 12, 34, { 158, 270, 270, 272, 158 }, { 90, 115, 115, 115, 115, 115, 115, 115, 115, 118 } },
+        // The chart asks for more than its columns' maximum here; the header caps them.
+        { 1600, 1250, { 18, 18, 1564, 178 }, { 18, 210, 1564, 132 }, { 679, 218, 746, 116 }, { 1442, 235, 122, 82 }, { 18, 360, 1564, 834 }, { 18, 1200, 1564, 32 }, { 1326, 273, 84, 28 }, 62, 0, 48, { 218, 374, 374, 376, 218 }, { 100, 162, 162, 162, 162, 162, 162, 162, 162, 164 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height));
+        const auto l = EditorLayout::forSize (c.width, c.height);
+
+        EXPECT_EQ (l.banner, c.banner);
+        EXPECT_EQ (l.controlStrip, c.controlStrip);
+        EXPECT_EQ (l.manualBpmPanel, c.manualBpmPanel);
+        EXPECT_EQ (l.copyButton, c.copyButton);
+        EXPECT_EQ (l.tablePanel, c.tablePanel);
+        EXPECT_EQ (l.footer, c.footer);
+        EXPECT_EQ (l.table, c.tablePanel.reduced (1));
+        EXPECT_EQ (l.manualBpmTextBox, c.manualBpmTextBox);
+        EXPECT_EQ (l.timing.rowHeight, c.timingRowHeight);
+        EXPECT_EQ (l.timing.scrollAllowance, c.timingAllowance);
+        EXPECT_EQ (l.noteChart.rowHeight, c.chartRowHeight);
+        EXPECT_EQ (l.timing.columnWidths, c.timingColumns);
+        EXPECT_EQ (l.noteChart.columnWidths, c.chartColumns);
+    }
+}
+
+TEST (EditorLayout, HeaderRegionsTileTheTimingHeaderAfterTheFirstColumn)
+{
+    const auto l = EditorLayout::forSize (1180, 860);
+    auto x = l.table.getX() + l.timing.columnWidths[0];
+
+    for (size_t i = 0; i < l.headerRegions.size(); ++i)
+    {
+        EXPECT_EQ (l.headerRegions[i], Rect (x, l.table.getY(), l.timing.columnWidths[i + 1], EditorLayout::headerHeight)) << i;
+        x += l.timing.columnWidths[i + 1];
+    }
+
+    EXPECT_EQ (EditorLayout::cellCentre (l.table, l.timing, 2, 1), juce::Point<int> (19 + 1 + 79, 361 + 1 + 38 + 2 * 42 + 21));
+}
+
+TEST (EditorLayout, TooltipBubbleGoesBelowWhenItFitsAndStaysInsideTheEditor)
+{
+    const Rect panel (18, 360, 1144, 444);
+    const struct
+    {
+        Rect region;
+        int textLength;
+        Rect expected;
+    } cases[] = {
+        { { 177, 361, 270, 38 }, 15, { 227, 402, 170, 30 } }, // short text: the minimum width, below
+        { { 177, 361, 270, 38 }, 60, { 142, 402, 340, 30 } }, // long text: the maximum width
+        { { 1000, 361, 160, 38 }, 40, { 858, 402, 314, 30 } }, // pushed back inside the right edge: 1180 - 8 - 314
+        { { 177, 780, 270, 38 }, 15, { 227, 747, 170, 30 } }, // too low for below: above
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (EditorLayout::tooltipBubble (c.region, c.textLength, panel, 1180, 860), c.expected) << c.region.toString();
+}
+
+// The editor only applies the layout: every child and area is where the function puts it, and the
+// timing header keeps the widths it is given (they lie within the columns' limits at every size).
+TEST_F (EditorFixture, AppliesTheLayoutAtEverySize)
+{
+    for (const auto& size : { juce::Point<int> { 1040, 620 }, juce::Point<int> { 1111, 739 }, juce::Point<int> { 1300, 760 }, juce::Point<int> { 1433, 1001 }, juce::Point<int> { 1600, 1250 } })
+    {
+        SCOPED_TRACE (size.toString());
+        editor->setSize (size.x, size.y);
+        const auto l = EditorLayout::forSize (size.x, size.y);
+        const auto a = EditorTestAccess::areas (*editor);
+
+        EXPECT_EQ (a.banner, l.banner);
+        EXPECT_EQ (a.brandPanel, l.brandPanel);
+        EXPECT_EQ (a.tablePanel, l.tablePanel);
+        EXPECT_EQ (EditorTestAccess::copyButton (*editor).getBounds(), l.copyButton);
+        EXPECT_EQ (EditorTestAccess::manualSlider (*editor).getBounds(), l.manualBpmSlider);
+        EXPECT_EQ (EditorTestAccess::maker (*editor).getBounds(), l.maker);
+        EXPECT_EQ (EditorTestAccess::timingTable (*editor).getRowHeight(), l.timing.rowHeight);
+        EXPECT_EQ (EditorTestAccess::noteChartTable (*editor).getRowHeight(), l.noteChart.rowHeight);
+        EXPECT_EQ (columnWidths (EditorTestAccess::timingTable (*editor)), l.timing.columnWidths);
+
+        for (const auto id : { TimingColumns::normal, TimingColumns::dotted, TimingColumns::triplet, TimingColumns::seconds })
+            EXPECT_EQ (EditorTestAccess::region (*editor, id).getBounds(), l.headerRegions[static_cast<size_t> (id - TimingColumns::normal)]) << id;
+    }
 }
 }

@@ -104,9 +104,6 @@ TEST_F (LookAndFeelFixture, SetsItsColoursOverTheDarkScheme)
         { juce::Slider::textBoxBackgroundColourId, 0xFF08141D },
         { juce::Slider::textBoxTextColourId, 0xFFEEF7FA },
         { juce::Slider::textBoxOutlineColourId, 0x292BE4DC },
-        { juce::TextButton::buttonColourId, 0xFF10232F },
-        { juce::TextButton::textColourOffId, 0xFF2BE4DC },
-        { juce::TextButton::textColourOnId, 0xFF70FFF7 },
     };
 
     for (const auto& c : cases)
@@ -120,7 +117,7 @@ TEST_F (LookAndFeelFixture, SetsItsColoursOverTheDarkScheme)
 
     const juce::LookAndFeel_V4 base;
 
-    for (const auto colourId : { (int) juce::ScrollBar::thumbColourId, (int) juce::Label::textColourId, (int) juce::ListBox::backgroundColourId, (int) juce::TextButton::buttonOnColourId })
+    for (const auto colourId : { (int) juce::ScrollBar::thumbColourId, (int) juce::Label::textColourId, (int) juce::ListBox::backgroundColourId, (int) juce::TextButton::buttonOnColourId, (int) juce::TextButton::buttonColourId, (int) juce::TextButton::textColourOffId })
         EXPECT_EQ (lookAndFeel.findColour (colourId), base.findColour (colourId)) << juce::String::toHexString (colourId);
 }
 

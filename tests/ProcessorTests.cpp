@@ -1,6 +1,7 @@
 #include "core/TimingCalculator.h"
 #include "plugin/PluginProcessor.h"
 #include "support/AllocationCounter.h"
+#include "support/Parameters.h"
 #include "support/TestPlayHead.h"
 
 #include <gtest/gtest.h>
@@ -12,14 +13,8 @@
 
 namespace
 {
+using orbivex::test::setPlainValue;
 using orbivex::test::TestPlayHead;
-
-void setParameter (OrbivexAudioProcessor& processor, const juce::String& id, float plainValue)
-{
-    auto* parameter = processor.apvts.getParameter (id);
-    ASSERT_NE (parameter, nullptr);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-}
 
 struct ProcessorFixture : ::testing::Test
 {
@@ -134,7 +129,7 @@ TEST_F (ProcessorFixture, KeepsLastValuesWithoutPlayHeadOrPosition)
 TEST_F (ProcessorFixture, StandaloneTransportWithoutTempoGivesManualTempo)
 {
     playHead.clearBpm();
-    setParameter (processor, "manualBpm", 87.5f);
+    setPlainValue (processor, ParameterIds::manualBpm, 87.5f);
     runBlock();
 
     EXPECT_TRUE (processor.isUsingHostBpm());
@@ -144,17 +139,17 @@ TEST_F (ProcessorFixture, StandaloneTransportWithoutTempoGivesManualTempo)
 
 TEST_F (ProcessorFixture, UseHostSwitchChoosesTheSourceAtOnce)
 {
-    setParameter (processor, "manualBpm", 90.0f);
+    setPlainValue (processor, ParameterIds::manualBpm, 90.0f);
     playHead.setBpm (140.0);
     runBlock();
     EXPECT_EQ (processor.getEffectiveBpm(), 140.0);
 
-    setParameter (processor, "useHost", 0.0f);
+    setPlainValue (processor, ParameterIds::useHost, 0.0f);
     EXPECT_FALSE (processor.isUsingHostBpm());
     EXPECT_EQ (processor.getEffectiveBpm(), 90.0);
 
     // Switching back needs no new block: the stored host tempo is still valid.
-    setParameter (processor, "useHost", 1.0f);
+    setPlainValue (processor, ParameterIds::useHost, 1.0f);
     EXPECT_EQ (processor.getEffectiveBpm(), 140.0);
 }
 
@@ -177,22 +172,21 @@ enum class TempoPath
 
 void setManualTempo (OrbivexAudioProcessor& processor, TempoPath path, double bpm)
 {
-    auto* parameter = processor.apvts.getParameter ("manualBpm");
-    ASSERT_NE (parameter, nullptr);
-
     if (path == TempoPath::typed)
     {
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (static_cast<float> (bpm)));
+        setPlainValue (processor, ParameterIds::manualBpm, static_cast<float> (bpm));
     }
     else if (path == TempoPath::automated)
     {
+        auto* parameter = processor.apvts.getParameter (ParameterIds::manualBpm);
+        ASSERT_NE (parameter, nullptr);
         parameter->setValueNotifyingHost (static_cast<float> ((bpm - 20.0) / 280.0));
     }
     else
     {
         juce::XmlElement root ("PARAMETERS");
         auto* child = root.createNewChildElement ("PARAM");
-        child->setAttribute ("id", "manualBpm");
+        child->setAttribute ("id", ParameterIds::manualBpm);
         child->setAttribute ("value", juce::String (bpm, 2));
 
         juce::MemoryBlock block;

@@ -1,4 +1,5 @@
 #include "plugin/PluginProcessor.h"
+#include "support/Parameters.h"
 #include "support/StateChecks.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,9 @@
 
 namespace
 {
+using orbivex::test::makeSavedBlock;
+using orbivex::test::setPlainValue;
+
 // Real saved states, the fuzzer's seed corpus as well (tests/fuzz/corpus).
 struct Seed
 {
@@ -30,10 +34,8 @@ const Seed seeds[] = {
 juce::MemoryBlock makeSeed (const Seed& seed)
 {
     OrbivexAudioProcessor processor;
-    auto* manual = processor.apvts.getParameter ("manualBpm");
-    auto* useHost = processor.apvts.getParameter ("useHost");
-    manual->setValueNotifyingHost (manual->convertTo0to1 (seed.manualBpm));
-    useHost->setValueNotifyingHost (seed.useHost ? 1.0f : 0.0f);
+    setPlainValue (processor, ParameterIds::manualBpm, seed.manualBpm);
+    setPlainValue (processor, ParameterIds::useHost, seed.useHost ? 1.0f : 0.0f);
 
     if (seed.editorWidth != 0)
     {
@@ -41,20 +43,7 @@ juce::MemoryBlock makeSeed (const Seed& seed)
         processor.apvts.state.setProperty ("editorHeight", seed.editorHeight, nullptr);
     }
 
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
-
-// The host's format around any text, byte for byte.
-juce::MemoryBlock makeBlock (const std::string& xml)
-{
-    juce::MemoryOutputStream out;
-    out.write ("VC2!", 4);
-    out.writeInt (static_cast<int> (xml.size()));
-    out.write (xml.data(), xml.size());
-    out.writeByte (0);
-    return out.getMemoryBlock();
+    return orbivex::test::saveState (processor);
 }
 
 juce::File corpusFile (const Seed& seed) { return juce::File (ORBIVEX_FUZZ_CORPUS_DIR).getChildFile (seed.fileName); }
@@ -63,8 +52,7 @@ juce::File corpusFile (const Seed& seed) { return juce::File (ORBIVEX_FUZZ_CORPU
 juce::String restoreAndCheck (const void* data, size_t size)
 {
     OrbivexAudioProcessor processor;
-    auto* manual = processor.apvts.getParameter ("manualBpm");
-    manual->setValueNotifyingHost (manual->convertTo0to1 (150.0f));
+    setPlainValue (processor, ParameterIds::manualBpm, 150.0f);
     processor.setStateInformation (data, static_cast<int> (size));
     return orbivex::test::findStateProblem (processor);
 }
@@ -199,7 +187,7 @@ TEST (FuzzSeeds, HostileValuesInAWellFormedStateStayInRange)
                          + R"(" editorHeight=")" + value + R"("><PARAM id="manualBpm" value=")" + value
                          + R"("/><PARAM id="useHost" value=")" + value + R"("/></PARAMETERS>)";
 
-        const auto block = makeBlock (xml);
+        const auto block = makeSavedBlock (xml);
         EXPECT_EQ (restoreAndCheck (block.getData(), block.getSize()), juce::String());
     }
 }
@@ -227,8 +215,8 @@ TEST (FuzzSeeds, LongExponentsReadAsTheNumberTheyWrite)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.value);
-        const auto block = makeBlock (std::string (R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS><PARAM id="manualBpm" value=")") + c.value
-                                      + R"("/><PARAM id="useHost" value="0"/></PARAMETERS>)");
+        const auto block = makeSavedBlock (std::string (R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS><PARAM id="manualBpm" value=")") + c.value
+                                           + R"("/><PARAM id="useHost" value="0"/></PARAMETERS>)");
 
         OrbivexAudioProcessor processor;
         processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
@@ -247,8 +235,8 @@ TEST (FuzzSeeds, OnlyPredefinedEntitiesAndCharacterReferencesAreRead)
     EXPECT_EQ (orbivex::test::findStateProblem (processor), juce::String());
 
     const auto stateWith = [] (const char* text) {
-        return makeBlock (std::string (R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS>)") + text
-                          + R"(<PARAM id="manualBpm" value="50"/></PARAMETERS>)");
+        return makeSavedBlock (std::string (R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS>)") + text
+                               + R"(<PARAM id="manualBpm" value="50"/></PARAMETERS>)");
     };
 
     for (const auto* text : { "&<PARAM id=\"manualBpm\" value=\"60\"/>;", "&name;", "&amp", "&" })
@@ -277,11 +265,10 @@ TEST (FuzzSeeds, AnAttributeGivenTwiceIsRefused)
     for (const auto* param : { R"(<PARAM id="manualBpm" value="200" value="50"/>)", R"(<PARAM id="manualBpm" id="useHost" value="0"/>)" })
     {
         SCOPED_TRACE (param);
-        const auto block = makeBlock (std::string (R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS>)") + param + "</PARAMETERS>");
+        const auto block = makeSavedBlock (std::string (R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS>)") + param + "</PARAMETERS>");
 
         OrbivexAudioProcessor processor;
-        auto* manual = processor.apvts.getParameter ("manualBpm");
-        manual->setValueNotifyingHost (manual->convertTo0to1 (150.0f));
+        setPlainValue (processor, ParameterIds::manualBpm, 150.0f);
         processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
 
         EXPECT_EQ (processor.getManualBpm(), 150.0);
@@ -293,7 +280,7 @@ TEST (FuzzSeeds, AProcessingInstructionInsideTheStateIsRefused)
 {
     // Found by the fuzzer: the framework's XML reader never returned from this. A test that
     // hangs here means that guard is gone.
-    const auto block = makeBlock (R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS><?pi?>text<PARAM id="manualBpm" value="50"/></PARAMETERS>)");
+    const auto block = makeSavedBlock (R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS><?pi?>text<PARAM id="manualBpm" value="50"/></PARAMETERS>)");
     OrbivexAudioProcessor processor;
     processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
     EXPECT_EQ (processor.getManualBpm(), 120.0);
@@ -301,12 +288,11 @@ TEST (FuzzSeeds, AProcessingInstructionInsideTheStateIsRefused)
     // The declaration itself is fine, with or without leading white space.
     for (const auto* prefix : { "", "  \n" })
     {
-        const auto valid = makeBlock (std::string (prefix) + R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS><PARAM id="manualBpm" value="50"/></PARAMETERS>)");
+        const auto valid = makeSavedBlock (std::string (prefix) + R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS><PARAM id="manualBpm" value="50"/></PARAMETERS>)");
         processor.setStateInformation (valid.getData(), static_cast<int> (valid.getSize()));
         EXPECT_EQ (processor.getManualBpm(), 50.0);
-        processor.apvts.getParameter ("manualBpm")->setValueNotifyingHost (processor.apvts.getParameter ("manualBpm")->convertTo0to1 (120.0f));
+        setPlainValue (processor, ParameterIds::manualBpm, 120.0f);
     }
-}
 }
 
 TEST (FuzzSeeds, AMalformedCharacterInAnElementNameLeavesAUsableProcessor)
@@ -318,4 +304,5 @@ TEST (FuzzSeeds, AMalformedCharacterInAnElementNameLeavesAUsableProcessor)
     processor.setStateInformation (bytes, static_cast<int> (sizeof (bytes)));
     EXPECT_EQ (orbivex::test::findStateProblem (processor), juce::String());
     EXPECT_EQ (processor.getManualBpm(), 120.0);
+}
 }

@@ -1,57 +1,27 @@
 #include "plugin/PluginProcessor.h"
+#include "support/Parameters.h"
+#include "support/StateChecks.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <optional>
+#include <string>
 
 namespace
 {
-juce::RangedAudioParameter& parameter (OrbivexAudioProcessor& processor, const char* id)
+using orbivex::test::makeSavedBlock;
+using orbivex::test::rawValue;
+using orbivex::test::saveState;
+using orbivex::test::setPlainValue;
+
+juce::RangedAudioParameter& parameter (OrbivexAudioProcessor& processor, const juce::String& id)
 {
     auto* p = processor.apvts.getParameter (id);
     EXPECT_NE (p, nullptr) << id;
     return *p;
 }
 
-void setPlain (OrbivexAudioProcessor& processor, const char* id, float plain)
-{
-    auto& p = parameter (processor, id);
-    p.setValueNotifyingHost (p.convertTo0to1 (plain));
-}
-
-float rawValue (const OrbivexAudioProcessor& processor, const char* id)
-{
-    return processor.apvts.getRawParameterValue (id)->load();
-}
-
-juce::MemoryBlock saveState (OrbivexAudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
-
-juce::String xmlText (const juce::MemoryBlock& block)
-{
-    return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, static_cast<int> (block.getSize()) - 9);
-}
-
-// Builds a block in the host's format by hand, so restoring is tested against the format itself.
-juce::MemoryBlock makeBlock (const juce::String& xml, const char* magic = "VC2!", std::optional<juce::uint32> lengthOverride = {})
-{
-    juce::MemoryBlock block;
-    block.append (magic, 4);
-    const auto utf8 = xml.toUTF8();
-    const auto length = static_cast<juce::uint32> (std::strlen (utf8));
-    const auto stored = juce::ByteOrder::swapIfBigEndian (lengthOverride.value_or (length));
-    block.append (&stored, 4);
-    block.append (utf8.getAddress(), length);
-    block.append ("", 1);
-    return block;
-}
-
-const juce::String validXml = R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS><PARAM id="manualBpm" value="77.25"/><PARAM id="useHost" value="0.0"/></PARAMETERS>)";
+const std::string validXml = R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS><PARAM id="manualBpm" value="77.25"/><PARAM id="useHost" value="0.0"/></PARAMETERS>)";
 
 TEST (Parameters, AreTheTwoTheHostSees)
 {
@@ -64,6 +34,7 @@ TEST (Parameters, AreTheTwoTheHostSees)
     ASSERT_NE (useHost, nullptr);
     ASSERT_NE (manual, nullptr);
 
+    // Written out rather than taken from ParameterIds: saved projects and automation carry these names.
     EXPECT_EQ (useHost->getParameterID(), "useHost");
     EXPECT_EQ (useHost->getName (100), "Use Host BPM");
     EXPECT_TRUE (useHost->get());
@@ -97,8 +68,8 @@ TEST (Parameters, ManualTempoIsClampedAndSnapped)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.requested);
-        setPlain (processor, "manualBpm", c.requested);
-        EXPECT_NEAR (rawValue (processor, "manualBpm"), c.expected, 1.0e-4f);
+        setPlainValue (processor, ParameterIds::manualBpm, c.requested);
+        EXPECT_NEAR (rawValue (processor, ParameterIds::manualBpm), c.expected, 1.0e-4f);
         EXPECT_NEAR (processor.getManualBpm(), c.expected, 1.0e-4);
     }
 }
@@ -106,13 +77,13 @@ TEST (Parameters, ManualTempoIsClampedAndSnapped)
 TEST (Parameters, DefaultTextConversion)
 {
     OrbivexAudioProcessor processor;
-    auto& manual = parameter (processor, "manualBpm");
-    auto& useHost = parameter (processor, "useHost");
+    auto& manual = parameter (processor, ParameterIds::manualBpm);
+    auto& useHost = parameter (processor, ParameterIds::useHost);
 
     EXPECT_EQ (manual.getCurrentValueAsText(), "120.00");
     EXPECT_NEAR (manual.convertFrom0to1 (manual.getValueForText ("98.5")), 98.5f, 1.0e-4f);
     EXPECT_EQ (useHost.getCurrentValueAsText(), "On");
-    setPlain (processor, "useHost", 0.0f);
+    setPlainValue (processor, ParameterIds::useHost, 0.0f);
     EXPECT_EQ (useHost.getCurrentValueAsText(), "Off");
 }
 
@@ -127,7 +98,7 @@ TEST (SavedState, IsTheFrameworkBinaryLayoutByteForByte)
     EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), block.getSize() - 9);
     EXPECT_EQ (bytes[block.getSize() - 1], 0);
 
-    const auto text = xmlText (block);
+    const auto text = orbivex::test::savedText (block);
     EXPECT_FALSE (text.containsChar ('\n'));
     EXPECT_FALSE (text.containsChar ('\r'));
     EXPECT_EQ (text,
@@ -137,8 +108,8 @@ TEST (SavedState, IsTheFrameworkBinaryLayoutByteForByte)
 TEST (SavedState, RoundTripsParametersAndEditorSize)
 {
     OrbivexAudioProcessor source;
-    setPlain (source, "manualBpm", 142.37f);
-    setPlain (source, "useHost", 0.0f);
+    setPlainValue (source, ParameterIds::manualBpm, 142.37f);
+    setPlainValue (source, ParameterIds::useHost, 0.0f);
     source.apvts.state.setProperty ("editorWidth", 1300, nullptr);
     source.apvts.state.setProperty ("editorHeight", 900, nullptr);
     const auto block = saveState (source);
@@ -161,7 +132,7 @@ struct RejectedInput
 
 TEST (SavedState, IgnoresEveryMalformedBlock)
 {
-    const auto valid = makeBlock (validXml);
+    const auto valid = makeSavedBlock (validXml);
     juce::MemoryBlock eightBytes (valid.getData(), 8);
     juce::MemoryBlock shortOfZero (valid.getData(), 5);
 
@@ -169,20 +140,20 @@ TEST (SavedState, IgnoresEveryMalformedBlock)
         { "empty", {} },
         { "five bytes", shortOfZero },
         { "eight bytes", eightBytes },
-        { "wrong magic", makeBlock (validXml, "VC1!") },
-        { "zero length", makeBlock (validXml, "VC2!", 0u) },
-        { "negative length", makeBlock (validXml, "VC2!", 0x80000000u) },
-        { "not XML", makeBlock ("this is not xml at all") },
-        { "truncated XML", makeBlock (validXml.substring (0, 80)) },
-        { "another root", makeBlock (R"(<?xml version="1.0" encoding="UTF-8"?> <PRESET><PARAM id="manualBpm" value="77.25"/></PRESET>)") },
+        { "wrong magic", makeSavedBlock (validXml, "VC1!") },
+        { "zero length", makeSavedBlock (validXml, "VC2!", 0u) },
+        { "negative length", makeSavedBlock (validXml, "VC2!", 0x80000000u) },
+        { "not XML", makeSavedBlock ("this is not xml at all") },
+        { "truncated XML", makeSavedBlock (validXml.substr (0, 80)) },
+        { "another root", makeSavedBlock (R"(<?xml version="1.0" encoding="UTF-8"?> <PRESET><PARAM id="manualBpm" value="77.25"/></PRESET>)") },
     };
 
     for (const auto& input : inputs)
     {
         SCOPED_TRACE (input.what);
         OrbivexAudioProcessor processor;
-        setPlain (processor, "manualBpm", 150.0f);
-        setPlain (processor, "useHost", 0.0f);
+        setPlainValue (processor, ParameterIds::manualBpm, 150.0f);
+        setPlainValue (processor, ParameterIds::useHost, 0.0f);
         processor.apvts.state.setProperty ("editorWidth", 1111, nullptr);
 
         processor.setStateInformation (input.data.getData(), static_cast<int> (input.data.getSize()));
@@ -202,7 +173,7 @@ TEST (SavedState, RestoresFromHandMadeBlocks)
     struct Case
     {
         const char* what;
-        juce::String xml;
+        std::string_view xml;
         double manual;
         bool useHost;
     };
@@ -220,10 +191,10 @@ TEST (SavedState, RestoresFromHandMadeBlocks)
     {
         SCOPED_TRACE (c.what);
         OrbivexAudioProcessor processor;
-        setPlain (processor, "manualBpm", 150.0f);
-        setPlain (processor, "useHost", 0.0f);
+        setPlainValue (processor, ParameterIds::manualBpm, 150.0f);
+        setPlainValue (processor, ParameterIds::useHost, 0.0f);
 
-        const auto block = makeBlock (c.xml);
+        const auto block = makeSavedBlock (c.xml);
         processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
 
         EXPECT_NEAR (processor.getManualBpm(), c.manual, 1.0e-4);
@@ -233,7 +204,7 @@ TEST (SavedState, RestoresFromHandMadeBlocks)
 
 TEST (SavedState, LengthLargerThanTheDataParsesWhatIsPresent)
 {
-    auto block = makeBlock (validXml, "VC2!", 100000u);
+    auto block = makeSavedBlock (validXml, "VC2!", 100000u);
     OrbivexAudioProcessor processor;
     processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
 
@@ -259,7 +230,7 @@ TEST (SavedState, RestoreDoesNotForgetTheHostTempoFlag)
     juce::MidiBuffer midi;
     processor.processBlock (buffer, midi);
 
-    const auto block = makeBlock (R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS><PARAM id="manualBpm" value="61"/></PARAMETERS>)");
+    const auto block = makeSavedBlock (R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS><PARAM id="manualBpm" value="61"/></PARAMETERS>)");
     processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
     EXPECT_EQ (processor.getEffectiveBpm(), 150.0);
 }

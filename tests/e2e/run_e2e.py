@@ -2,10 +2,10 @@
 """End-to-end check of the standalone Orbivex, driven only through X.
 
 Starts a private Xvfb and a throw-away HOME, launches the built program, finds its window, computes
-click positions from the editor's layout rules for the size it actually has, clicks and types with
+click positions for the size it actually has from the build's own layout (orbivex-render --layout), clicks and types with
 xdotool and reads the clipboard with xclip. Screenshots land in the output folder for inspection.
 
-Usage: run_e2e.py STANDALONE [--out DIR]
+Usage: run_e2e.py STANDALONE --render ORBIVEX_RENDER [--out DIR]
 
 Only the Python standard library and Debian's xvfb, xauth, xdotool, xclip, imagemagick and x11-utils.
 """
@@ -14,10 +14,10 @@ import argparse
 import ctypes
 import difflib
 import os
+import json
 import secrets
 import shutil
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
@@ -108,38 +108,13 @@ def die_with_parent():
 
 
 # ---------------------------------------------------------------------------------------------------
-# Editor layout: the same rectangle carving as the editor's resized(), in editor coordinates.
+# Editor layout: taken from the build (orbivex-render --layout), in editor coordinates, so the layout
+# rules have one home; only the clicks and the reading back go through X.
 
 
 class Rect:
     def __init__(self, x, y, w, h):
         self.x, self.y, self.w, self.h = x, y, max(0, w), max(0, h)
-
-    def take_top(self, n):
-        n = min(n, self.h)
-        part = Rect(self.x, self.y, self.w, n)
-        self.y, self.h = self.y + n, self.h - n
-        return part
-
-    def take_bottom(self, n):
-        n = min(n, self.h)
-        self.h -= n
-        return Rect(self.x, self.y + self.h, self.w, n)
-
-    def take_left(self, n):
-        n = min(n, self.w)
-        part = Rect(self.x, self.y, n, self.h)
-        self.x, self.w = self.x + n, self.w - n
-        return part
-
-    def take_right(self, n):
-        n = min(n, self.w)
-        self.w -= n
-        return Rect(self.x + self.w, self.y, n, self.h)
-
-    def reduced(self, dx, dy=None):
-        dy = dx if dy is None else dy
-        return Rect(self.x + dx, self.y + dy, self.w - 2 * dx, self.h - 2 * dy)
 
     def centre(self):
         return self.x + self.w // 2, self.y + self.h // 2
@@ -148,94 +123,37 @@ class Rect:
         return "(%d, %d, %d x %d)" % (self.x, self.y, self.w, self.h)
 
 
-def round_float(value):
-    # roundToInt of a single-precision product, as the layout computes its column widths
-    single = struct.unpack("f", struct.pack("f", value))[0]
-    return int(single + 0.5) if single >= 0 else -int(-single + 0.5)
-
-
 class EditorLayout:
-    def __init__(self, width, height):
-        self.width, self.height = width, height
+    def __init__(self, render_tool, width, height):
+        environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        output = subprocess.run(
+            [render_tool, "--layout", str(width), str(height)],
+            check=True, capture_output=True, text=True, env=environment, timeout=60,
+        ).stdout
+        data = json.loads(output)
 
-        if height < 740:
-            banner_gap, strip_height, strip_gap, copy_inset = 6, 108, 7, 9
-        elif height < 820:
-            banner_gap, strip_height, strip_gap, copy_inset = 9, 118, 11, 12
-        else:
-            banner_gap, strip_height, strip_gap, copy_inset = 14, 132, 18, 17
+        self.banner = Rect(*data["banner"])
+        self.use_host_toggle = Rect(*data["useHostToggle"])
+        self.slider_text_box = Rect(*data["manualBpmTextBox"])
+        self.copy_button = Rect(*data["copyButton"])
+        self.table = Rect(*data["table"])
+        self.maker_label = Rect(*data["maker"])
+        self.header_height = data["headerHeight"]
+        self.timing = data["timing"]
+        self.chart = data["noteChart"]
 
-        footer_height, footer_gap = (26, 2) if height < 700 else (32, 6)
-
-        area = Rect(0, 0, width, height).reduced(18)
-        self.banner = area.take_top(178)
-        area.take_top(banner_gap)
-        self.strip = area.take_top(strip_height)
-        area.take_top(strip_gap)
-        self.footer = area.take_bottom(footer_height)
-        area.take_bottom(footer_gap)
-        self.table_panel = area
-
-        strip = self.strip.reduced(8)
-        self.brand_panel = strip.take_left(252)
-        strip.take_left(7)
-        self.project_panel = strip.take_left(190)
-        strip.take_left(7)
-        self.time_source_panel = strip.take_left(190)
-        strip.take_left(7)
-        self.copy_panel = strip.take_right(142)
-        strip.take_right(7)
-        self.manual_panel = strip
-
-        source = self.time_source_panel.reduced(15, 12)
-        source.take_top(22 + 31 + 4)
-        self.use_host_toggle = source.take_top(28)
-
-        manual = self.manual_panel.reduced(15, 12)
-        manual.take_top(23)
-        manual.take_top(max(5, int((manual.h - 34) / 2)))
-        self.slider = manual.take_top(34)
-        box_width, box_height = min(84, self.slider.w), min(28, self.slider.h)
-        self.slider_text_box = Rect(
-            self.slider.x + self.slider.w - box_width,
-            self.slider.y + (self.slider.h - box_height) // 2,
-            box_width,
-            box_height,
-        )
-
-        self.copy_button = self.copy_panel.reduced(10, copy_inset)
-        self.table = self.table_panel.reduced(1)
-        self.maker_label = Rect(self.footer.x, self.footer.y, 230, self.footer.h)
-
-        header = 38
-        avail = max(1, self.table.h - header - 4)
-        self.timing_row_height = min(62, max(42, avail // 10))
-        allowance = 12 if self.timing_row_height * 10 > avail else 0
-        w = max(400, self.table.w - allowance - 2)
-        edge = round_float(w * 0.14)
-        inner = w - 2 * edge
-        third = inner // 3
-        self.timing_columns = (edge, third, third, inner - 2 * third, edge)
-
-        self.chart_row_height = min(48, max(34, avail // 12))
-        allowance = 12 if self.chart_row_height * 12 > avail else 0
-        w = max(700, self.table.w - allowance - 2)
-        note = min(100, max(72, round_float(w * 0.08)))
-        octave = (w - note) // 9
-        self.chart_columns = (note,) + (octave,) * 8 + (w - note - 8 * octave,)
-
-    @staticmethod
-    def _cell(table, widths, row_height, row, column_index):
+    def _cell(self, table, row, column_id):
         # the list draws a one-pixel outline around the header and the rows
-        x = table.x + 1 + sum(widths[:column_index]) + widths[column_index] // 2
-        y = table.y + 1 + 38 + row * row_height + row_height // 2
+        widths, row_height = table["columnWidths"], table["rowHeight"]
+        x = self.table.x + 1 + sum(widths[: column_id - 1]) + widths[column_id - 1] // 2
+        y = self.table.y + 1 + self.header_height + row * row_height + row_height // 2
         return x, y
 
     def timing_cell(self, row, column_id):
-        return self._cell(self.table, self.timing_columns, self.timing_row_height, row, column_id - 1)
+        return self._cell(self.timing, row, column_id)
 
     def chart_cell(self, row, column_id):
-        return self._cell(self.table, self.chart_columns, self.chart_row_height, row, column_id - 1)
+        return self._cell(self.chart, row, column_id)
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -519,8 +437,9 @@ def locate_editor(shot, window):
 
 
 class EndToEnd:
-    def __init__(self, session):
+    def __init__(self, session, render_tool):
         self.s = session
+        self.render_tool = render_tool
         self.window = None
         self.editor = None
         self.layout = None
@@ -531,7 +450,7 @@ class EndToEnd:
         time.sleep(1.0)  # first paint and the first refresh ticks
         shot, geometry = self.wait_for_editor(expected_size, shot_name)
         print("window %s at %s, editor at %r" % (self.window, geometry, self.editor))
-        self.layout = EditorLayout(self.editor.w, self.editor.h)
+        self.layout = EditorLayout(self.render_tool, self.editor.w, self.editor.h)
         return shot
 
     def wait_for_editor(self, expected_size, shot_name, timeout=15.0):
@@ -645,7 +564,7 @@ class EndToEnd:
         self.s.run("xdotool", "windowsize", self.window, str(width + frame_w), str(height + frame_h))
         time.sleep(0.8)
         self.wait_for_editor(RESIZED_EDITOR_SIZE, "resized")
-        self.layout = EditorLayout(self.editor.w, self.editor.h)
+        self.layout = EditorLayout(self.render_tool, self.editor.w, self.editor.h)
 
         expected = {"editorWidth": str(width), "editorHeight": str(height)}
         deadline = time.monotonic() + 5
@@ -694,10 +613,11 @@ class EndToEnd:
 
 
 def run(description, default_out, checks):
-    """Parses STANDALONE [--out DIR], starts a private X server and runs checks(e2e) against it; the
+    """Parses STANDALONE --render ORBIVEX_RENDER [--out DIR], starts a private X server and runs checks(e2e) against it; the
     exit code for the script. Everything started is stopped however the run ends."""
     parser = argparse.ArgumentParser(description=description)
     parser.add_argument("standalone")
+    parser.add_argument("--render", required=True, help="the built orbivex-render, which prints the editor's layout")
     parser.add_argument("--out", default=os.path.join(os.getcwd(), default_out))
     args = parser.parse_args()
 
@@ -713,7 +633,7 @@ def run(description, default_out, checks):
     for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(signum, stop_on_signal)
 
-    e2e = EndToEnd(session)
+    e2e = EndToEnd(session, args.render)
     try:
         session.start_x()
         checks(e2e)

@@ -6,7 +6,7 @@ the window must open with the editor at work in it; a damaged file must be moved
 to Orbivex.settings.damaged, and the program must start from its defaults without a word; a good
 file must stay where it is and be read.
 
-Usage: run_settings_guard.py STANDALONE [--out DIR]
+Usage: run_settings_guard.py STANDALONE --render ORBIVEX_RENDER [--out DIR]
 """
 
 import glob

@@ -1,6 +1,7 @@
 #include "editor/Palette.h"
 #include "facts/SpaceFacts.h"
 #include "support/EditorTestAccess.h"
+#include "support/HostWindow.h"
 #include "support/MessageLoop.h"
 #include "support/MouseHelpers.h"
 
@@ -25,31 +26,18 @@ juce::TextButton* findButton (juce::Component& parent, const juce::String& text)
 
 struct AboutFixture : ::testing::Test
 {
-    AboutFixture()
-    {
-        editor = std::make_unique<OrbivexAudioProcessorEditor> (processor);
-        window.setContentNonOwned (editor.get(), true);
-        window.setTopLeftPosition (40, 40);
-        window.setVisible (true);
-        pumpMessages (50);
-    }
+    AboutFixture() { pumpMessages (50); }
 
     ~AboutFixture() override
     {
-        if (editor != nullptr)
-        {
-            window.clearContentComponent();
-            processor.editorBeingDeleted (editor.get());
-            editor.reset();
-        }
-
+        host.close();
         pumpMessages (20);
     }
 
     void rightClickMaker()
     {
         const auto centre = Access::maker (*editor).getBounds().getCentre();
-        ASSERT_EQ (orbivex::test::releaseMouseAt (*editor, centre, orbivex::test::rightButton), editor.get());
+        ASSERT_EQ (orbivex::test::releaseMouseAt (*editor, centre, orbivex::test::rightButton), editor);
     }
 
     juce::Component& content()
@@ -91,8 +79,8 @@ struct AboutFixture : ::testing::Test
     }
 
     OrbivexAudioProcessor processor;
-    juce::DocumentWindow window { "Orbivex", juce::Colours::black, juce::DocumentWindow::closeButton };
-    std::unique_ptr<OrbivexAudioProcessorEditor> editor;
+    orbivex::test::HostWindow host { processor };
+    OrbivexAudioProcessorEditor* editor = &host.get();
 };
 
 TEST_F (AboutFixture, RightClickOnTheMakerOpensOneWindowThatKeepsItsEntry)
@@ -166,9 +154,8 @@ TEST_F (AboutFixture, EditorDestroyedWhileTheCloseIsQueued)
     rightClickMaker();
     Access::aboutWindow (*editor)->closeButtonPressed();
 
-    window.clearContentComponent();
-    processor.editorBeingDeleted (editor.get());
-    editor.reset();
+    host.close();
+    editor = nullptr;
 
     pumpMessages (100); // the queued close finds no editor and does nothing
     SUCCEED();

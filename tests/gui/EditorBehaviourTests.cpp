@@ -2,8 +2,10 @@
 #include "core/TimingCalculator.h"
 #include "editor/Palette.h"
 #include "support/EditorTestAccess.h"
+#include "support/HostWindow.h"
 #include "support/MessageLoop.h"
 #include "support/MouseHelpers.h"
+#include "support/Parameters.h"
 
 #include <gtest/gtest.h>
 
@@ -14,36 +16,17 @@ using orbivex::test::leftButton;
 using orbivex::test::pumpMessages;
 using orbivex::test::releaseMouseAt;
 using orbivex::test::rightButton;
+using orbivex::test::setPlainValue;
 
-// An editor inside a real window, as a host would show it.
 struct ShownEditor : ::testing::Test
 {
-    ShownEditor()
-    {
-        editor = std::make_unique<OrbivexAudioProcessorEditor> (processor);
-        window.setContentNonOwned (editor.get(), true);
-        window.setVisible (true);
-        pumpMessages (50);
-    }
-
-    ~ShownEditor() override
-    {
-        window.clearContentComponent();
-        processor.editorBeingDeleted (editor.get());
-        editor.reset();
-    }
-
-    void setParameter (const char* id, float plain)
-    {
-        auto* p = processor.apvts.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (plain));
-    }
+    ShownEditor() { pumpMessages (50); }
 
     static juce::String clipboard() { return juce::SystemClipboard::getTextFromClipboard(); }
 
     OrbivexAudioProcessor processor;
-    juce::DocumentWindow window { "Orbivex", juce::Colours::black, juce::DocumentWindow::closeButton };
-    std::unique_ptr<OrbivexAudioProcessorEditor> editor;
+    orbivex::test::HostWindow host { processor };
+    OrbivexAudioProcessorEditor* editor = &host.get();
 };
 
 TEST_F (ShownEditor, OpensWithTheHostTempoSelectedButNoHostTempo)
@@ -86,8 +69,8 @@ TEST_F (ShownEditor, UntickingUseHostSwitchesToTheManualTempoWithinOneTick)
 
 TEST_F (ShownEditor, HostAutomationReachesTheControlsAndTheReadouts)
 {
-    setParameter ("useHost", 0.0f);
-    setParameter ("manualBpm", 98.5f);
+    setPlainValue (processor, ParameterIds::useHost, 0.0f);
+    setPlainValue (processor, ParameterIds::manualBpm, 98.5f);
     EXPECT_FALSE (Access::useHostToggle (*editor).getToggleState());
     EXPECT_DOUBLE_EQ (Access::manualSlider (*editor).getValue(), 98.5);
 
@@ -97,7 +80,7 @@ TEST_F (ShownEditor, HostAutomationReachesTheControlsAndTheReadouts)
     EXPECT_EQ (Access::region (*editor, 4).text, "Equivalent BPM: 147.75 BPM");
     EXPECT_EQ (Access::status (*editor).getText(), "Straight  |  dotted  |  triplet values from 98.50 BPM   |   click banner/logo for Note Chart");
 
-    setParameter ("manualBpm", 90.0f);
+    setPlainValue (processor, ParameterIds::manualBpm, 90.0f);
     Access::tick (*editor);
     EXPECT_EQ (Access::region (*editor, 3).text, "Equivalent BPM: 60.00 BPM");
     EXPECT_EQ (Access::region (*editor, 4).text, "Equivalent BPM: 135.00 BPM");
@@ -105,7 +88,7 @@ TEST_F (ShownEditor, HostAutomationReachesTheControlsAndTheReadouts)
 
 TEST_F (ShownEditor, TypingIntoTheSliderSetsTheManualTempo)
 {
-    setParameter ("useHost", 0.0f);
+    setPlainValue (processor, ParameterIds::useHost, 0.0f);
     Access::tick (*editor);
 
     auto& slider = Access::manualSlider (*editor);
@@ -126,7 +109,7 @@ TEST_F (ShownEditor, BannerAndBrandClicksSwitchTheViewAndClearSelections)
     Access::region (*editor, 2).onHover (Access::region (*editor, 2));
     ASSERT_TRUE (Access::bubble (*editor).isVisible());
 
-    EXPECT_EQ (releaseMouseAt (*editor, areas.banner.getCentre(), leftButton), editor.get());
+    EXPECT_EQ (releaseMouseAt (*editor, areas.banner.getCentre(), leftButton), editor);
     EXPECT_EQ (Access::view (*editor), EditorView::noteChart);
     EXPECT_FALSE (Access::bubble (*editor).isVisible());
     EXPECT_FALSE (timing.isVisible());
@@ -148,7 +131,7 @@ TEST_F (ShownEditor, BannerAndBrandClicksSwitchTheViewAndClearSelections)
 
     // The logo and brand labels let the click through to the editor.
     const auto logoCentre = Access::logo (*editor).getBounds().getCentre();
-    EXPECT_EQ (releaseMouseAt (*editor, logoCentre, leftButton), editor.get());
+    EXPECT_EQ (releaseMouseAt (*editor, logoCentre, leftButton), editor);
     EXPECT_EQ (Access::view (*editor), EditorView::timing);
     EXPECT_EQ (chart.getNumSelectedRows(), 0);
     EXPECT_TRUE (timing.isVisible());
@@ -171,7 +154,7 @@ TEST_F (ShownEditor, OtherClicksLeaveTheViewAlone)
     {
         const auto centre = child->getBounds().getCentre();
         auto* taker = releaseMouseAt (*editor, centre, leftButton);
-        EXPECT_NE (taker, editor.get()) << child->getName();
+        EXPECT_NE (taker, editor) << child->getName();
         EXPECT_TRUE (taker == child || child->isParentOf (taker));
     }
 
@@ -189,8 +172,8 @@ TEST_F (ShownEditor, CopyPutsTheShownTableOnTheClipboard)
     EXPECT_EQ (copy.getButtonText(), "COPIED");
 
     // The copy uses the tempo at the moment of the click.
-    setParameter ("useHost", 0.0f);
-    setParameter ("manualBpm", 120.0005f);
+    setPlainValue (processor, ParameterIds::useHost, 0.0f);
+    setPlainValue (processor, ParameterIds::manualBpm, 120.0005f);
     editor->copyTableToClipboard();
     EXPECT_EQ (clipboard(), timingTableText (processor.getEffectiveBpm()));
 

@@ -1,4 +1,4 @@
-#include "editor/PluginEditor.h"
+#include "support/HostWindow.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -8,19 +8,12 @@ namespace
 TEST (EditorWindow, OpensOnTheDesktopAtItsDefaultSize)
 {
     OrbivexAudioProcessor processor;
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-
-    juce::DocumentWindow window ("Orbivex", juce::Colours::black, juce::DocumentWindow::closeButton);
-    window.setContentNonOwned (editor.get(), true);
-    window.setVisible (true);
+    orbivex::test::HostWindow host (processor);
     orbivex::test::pumpMessages (200);
 
-    EXPECT_TRUE (editor->isShowing());
-    EXPECT_EQ (editor->getWidth(), 1180);
-    EXPECT_EQ (editor->getHeight(), 860);
-
-    window.clearContentComponent();
-    processor.editorBeingDeleted (editor.get());
+    auto& editor = host.get();
+    EXPECT_TRUE (editor.isShowing());
+    EXPECT_EQ (editor.getWidth(), 1180);
+    EXPECT_EQ (editor.getHeight(), 860);
 }
 }

@@ -107,7 +107,7 @@ TEST_F (HostedOrbivex, DescribesItselfAsOneToolsEffect)
     EXPECT_EQ (description.name, "Orbivex");
     EXPECT_EQ (description.descriptiveName, "Orbivex");
     EXPECT_EQ (description.manufacturerName, "Zarnith");
-    EXPECT_EQ (description.version, "0.1.11");
+    EXPECT_EQ (description.version, ORBIVEX_EXPECTED_VERSION);
     EXPECT_EQ (description.category, "Fx|Tools");
     EXPECT_EQ (description.pluginFormatName, "VST3");
     EXPECT_FALSE (description.isInstrument);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/PluginEditor.h"
+#include "editor/TableColumns.h"
 
 // The editor keeps its layout and children private; tests reach them through this one friend.
 struct EditorTestAccess
@@ -46,11 +47,11 @@ struct EditorTestAccess
     {
         switch (columnId)
         {
-            case 2:
+            case TimingColumns::normal:
                 return e.normalTooltipRegion;
-            case 3:
+            case TimingColumns::dotted:
                 return e.dottedTooltipRegion;
-            case 4:
+            case TimingColumns::triplet:
                 return e.tripletTooltipRegion;
             default:
                 return e.secondsTooltipRegion;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EditorSettings.h"
 #include "editor/PluginEditor.h"
 
 #include <gtest/gtest.h>
@@ -46,9 +47,5 @@ inline juce::File settingsFolder() { return juce::File::getSpecialLocation (juce
 inline juce::File settingsFile() { return settingsFolder().getChildFile ("Orbivex.settings"); }
 
 // The tallest size the editor restores on this display.
-inline int displayMaximumHeight()
-{
-    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
-    return display != nullptr ? juce::jlimit (620, 1250, display->userArea.getHeight() - 70) : 1250;
-}
+inline int displayMaximumHeight() { return EditorSettings::maximumRestoredHeight(); }
 }

@@ -1,30 +1,43 @@
 #include "support/StateChecks.h"
 #include "editor/JuceCompat.h"
+#include "plugin/ParameterIds.h"
 
 #include <cmath>
 #include <cstring>
 #include <limits>
 
-namespace
+namespace orbivex::test
 {
-juce::MemoryBlock save (OrbivexAudioProcessor& processor)
+juce::MemoryBlock saveState (OrbivexAudioProcessor& processor)
 {
     juce::MemoryBlock block;
     processor.getStateInformation (block);
     return block;
 }
 
-float raw (const OrbivexAudioProcessor& processor, const char* id)
+juce::String savedText (const juce::MemoryBlock& block)
+{
+    return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, static_cast<int> (block.getSize()) - 9);
+}
+
+float rawValue (const OrbivexAudioProcessor& processor, const juce::String& id)
 {
     if (const auto* value = processor.apvts.getRawParameterValue (id))
         return value->load();
 
     return std::numeric_limits<float>::quiet_NaN();
 }
+
+juce::MemoryBlock makeSavedBlock (std::string_view text, const char* magic, std::optional<juce::uint32> storedLength)
+{
+    juce::MemoryOutputStream out;
+    out.write (magic, 4);
+    out.writeInt (static_cast<int> (storedLength.value_or (static_cast<juce::uint32> (text.size()))));
+    out.write (text.data(), text.size());
+    out.writeByte (0);
+    return out.getMemoryBlock();
 }
 
-namespace orbivex::test
-{
 juce::String findBlockProblem (const juce::MemoryBlock& block)
 {
     const auto size = block.getSize();
@@ -48,9 +61,7 @@ juce::String findBlockProblem (const juce::MemoryBlock& block)
     if (! juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (bytes + 8), static_cast<int> (size - 9)))
         return "saved XML that is not valid UTF-8";
 
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8), static_cast<int> (size - 9));
-
-    if (text.containsAnyOf ("\r\n"))
+    if (savedText (block).containsAnyOf ("\r\n"))
         return "line break in the saved XML";
 
     return {};
@@ -58,8 +69,8 @@ juce::String findBlockProblem (const juce::MemoryBlock& block)
 
 juce::String findStateProblem (OrbivexAudioProcessor& processor)
 {
-    const auto useHost = raw (processor, "useHost");
-    const auto manual = raw (processor, "manualBpm");
+    const auto useHost = rawValue (processor, ParameterIds::useHost);
+    const auto manual = rawValue (processor, ParameterIds::manualBpm);
 
     if (! orbivex::exactlyEqual (useHost, 0.0f) && ! orbivex::exactlyEqual (useHost, 1.0f))
         return "useHost is " + juce::String (useHost);
@@ -75,7 +86,7 @@ juce::String findStateProblem (OrbivexAudioProcessor& processor)
     if (! std::isfinite (effective) || effective < 1.0)
         return "effective tempo " + juce::String (effective);
 
-    const auto block = save (processor);
+    const auto block = saveState (processor);
 
     if (const auto problem = findBlockProblem (block); problem.isNotEmpty())
         return problem;
@@ -83,9 +94,9 @@ juce::String findStateProblem (OrbivexAudioProcessor& processor)
     OrbivexAudioProcessor copy;
     copy.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
 
-    if (! orbivex::exactlyEqual (raw (copy, "useHost"), useHost) || ! orbivex::exactlyEqual (raw (copy, "manualBpm"), manual))
-        return "restoring the saved block gives useHost " + juce::String (raw (copy, "useHost")) + ", manualBpm "
-               + juce::String (raw (copy, "manualBpm")) + " instead of " + juce::String (useHost) + ", " + juce::String (manual);
+    if (! orbivex::exactlyEqual (rawValue (copy, ParameterIds::useHost), useHost) || ! orbivex::exactlyEqual (rawValue (copy, ParameterIds::manualBpm), manual))
+        return "restoring the saved block gives useHost " + juce::String (rawValue (copy, ParameterIds::useHost)) + ", manualBpm "
+               + juce::String (rawValue (copy, ParameterIds::manualBpm)) + " instead of " + juce::String (useHost) + ", " + juce::String (manual);
 
     const auto original = processor.apvts.copyState();
     const auto restored = copy.apvts.copyState();
@@ -94,7 +105,7 @@ juce::String findStateProblem (OrbivexAudioProcessor& processor)
         return "restoring the saved block gives " + restored.toXmlString (juce::XmlElement::TextFormat().singleLine()) + " instead of "
                + original.toXmlString (juce::XmlElement::TextFormat().singleLine());
 
-    if (save (copy) != block)
+    if (saveState (copy) != block)
         return "saving the restored copy gives other bytes";
 
     return {};

@@ -1,3 +1,4 @@
+#include "editor/EditorLayout.h"
 #include "editor/PluginEditor.h"
 #include "tools/common/OneShotApplication.h"
 
@@ -27,6 +28,45 @@ juce::Image snapshotAboutContent (OrbivexAudioProcessorEditor& editor, int steps
     }
 
     return {};
+}
+
+juce::var toJson (juce::Rectangle<int> r)
+{
+    return juce::Array<juce::var> { r.getX(), r.getY(), r.getWidth(), r.getHeight() };
+}
+
+juce::var toJson (const EditorLayout::Table& table)
+{
+    auto* object = new juce::DynamicObject();
+    object->setProperty ("rowHeight", table.rowHeight);
+    object->setProperty ("columnWidths", juce::Array<juce::var> (table.columnWidths.data(), static_cast<int> (table.columnWidths.size())));
+    return object;
+}
+
+// Everything a driver of the real window needs to aim its clicks, in editor coordinates.
+juce::String layoutJson (int width, int height)
+{
+    const auto layout = EditorLayout::forSize (width, height);
+    auto* object = new juce::DynamicObject();
+
+    const std::pair<const char*, juce::Rectangle<int>> rectangles[] = {
+        { "banner", layout.banner },
+        { "brandPanel", layout.brandPanel },
+        { "useHostToggle", layout.useHostToggle },
+        { "manualBpmSlider", layout.manualBpmSlider },
+        { "manualBpmTextBox", layout.manualBpmTextBox },
+        { "copyButton", layout.copyButton },
+        { "table", layout.table },
+        { "maker", layout.maker },
+    };
+
+    for (const auto& [name, r] : rectangles)
+        object->setProperty (name, toJson (r));
+
+    object->setProperty ("headerHeight", EditorLayout::headerHeight);
+    object->setProperty ("timing", toJson (layout.timing));
+    object->setProperty ("noteChart", toJson (layout.noteChart));
+    return juce::JSON::toString (juce::var (object), true);
 }
 
 bool render (const juce::StringArray& args)
@@ -68,10 +108,17 @@ public:
 protected:
     int run (const juce::StringArray& args) override
     {
-        if (args.isEmpty())
+        if (args.isEmpty() || (args[0] == "--layout" && args.size() < 3))
         {
-            std::fprintf (stderr, "usage: orbivex-render <out.png> [width height] [chart | about [steps]]\n");
+            std::fprintf (stderr, "usage: orbivex-render <out.png> [width height] [chart | about [steps]]\n"
+                                  "       orbivex-render --layout <width> <height>\n");
             return 2;
+        }
+
+        if (args[0] == "--layout")
+        {
+            std::printf ("%s\n", layoutJson (args[1].getIntValue(), args[2].getIntValue()).toRawUTF8());
+            return 0;
         }
 
         if (! render (args))
