@@ -4,8 +4,10 @@
 
 #include <cmath>
 
-void BackdropCache::draw (juce::Graphics& g, juce::Point<int> size, const Painter& paintBackdrop)
+void BackdropCache::draw (juce::Graphics& g, const BackdropKey& key, const Painter& paintBackdrop)
 {
+    const auto size = key.size;
+
     if (size.x <= 0 || size.y <= 0)
         return;
 
@@ -13,10 +15,10 @@ void BackdropCache::draw (juce::Graphics& g, juce::Point<int> size, const Painte
     const juce::Point<int> pixelSize (juce::jmax (1, static_cast<int> (std::ceil (static_cast<float> (size.x) * scale))),
                                       juce::jmax (1, static_cast<int> (std::ceil (static_cast<float> (size.y) * scale))));
 
-    if (! image.isValid() || imageSize != size || image.getWidth() != pixelSize.x || image.getHeight() != pixelSize.y)
+    if (! image.isValid() || imageKey != key || image.getWidth() != pixelSize.x || image.getHeight() != pixelSize.y)
     {
         auto& shared = *SharedArtwork::getInstance();
-        image = shared.findBackdrop (size, pixelSize);
+        image = shared.findBackdrop (key, pixelSize);
 
         if (! image.isValid())
         {
@@ -26,10 +28,10 @@ void BackdropCache::draw (juce::Graphics& g, juce::Point<int> size, const Painte
             backdrop.addTransform (juce::AffineTransform::scale (static_cast<float> (pixelSize.x) / static_cast<float> (size.x),
                                                                  static_cast<float> (pixelSize.y) / static_cast<float> (size.y)));
             paintBackdrop (backdrop);
-            shared.keepBackdrop (size, pixelSize, image);
+            shared.keepBackdrop (key, pixelSize, image);
         }
 
-        imageSize = size;
+        imageKey = key;
     }
 
     // Back at one image pixel per physical pixel, the renderer copies rather than resamples; low quality
@@ -43,5 +45,5 @@ void BackdropCache::draw (juce::Graphics& g, juce::Point<int> size, const Painte
 void BackdropCache::reset()
 {
     image = {};
-    imageSize = {};
+    imageKey = {};
 }

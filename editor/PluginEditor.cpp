@@ -560,10 +560,13 @@ void OrbivexAudioProcessorEditor::copyTableToClipboard()
 //==============================================================================
 void OrbivexAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    backdrop.draw (g, { getWidth(), getHeight() }, [this] (juce::Graphics& target) { paintBackdrop (target); });
+    const BackdropKey key { { getWidth(), getHeight() },
+                            { bannerArea, controlStripArea, brandPanelArea, projectBpmPanelArea, timeSourcePanelArea, manualBpmPanelArea, copyPanelArea, tablePanelArea, footerArea },
+                            bannerImage.getPixelData() };
+    backdrop.draw (g, key, [this] (juce::Graphics& target) { paintBackdrop (target); });
 }
 
-// Everything behind the children; it changes with the size only, so it is drawn once per size and scale.
+// Everything behind the children: it changes only with the layout, so it is drawn once per size and scale.
 void OrbivexAudioProcessorEditor::paintBackdrop (juce::Graphics& g) const
 {
     EditorBackdrop::drawBackground (g, getWidth(), getHeight());

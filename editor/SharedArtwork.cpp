@@ -24,17 +24,17 @@ const juce::Image& SharedArtwork::getBanner()
     return banner;
 }
 
-juce::Image SharedArtwork::findBackdrop (juce::Point<int> size, juce::Point<int> pixelSize) const
+juce::Image SharedArtwork::findBackdrop (const BackdropKey& key, juce::Point<int> pixelSize) const
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    return backdrop.isValid() && size == backdropSize && pixelSize == backdropPixelSize ? backdrop : juce::Image();
+    return backdrop.isValid() && key == backdropKey && pixelSize == backdropPixelSize ? backdrop : juce::Image();
 }
 
-void SharedArtwork::keepBackdrop (juce::Point<int> size, juce::Point<int> pixelSize, const juce::Image& image)
+void SharedArtwork::keepBackdrop (const BackdropKey& key, juce::Point<int> pixelSize, const juce::Image& image)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     backdrop = image;
-    backdropSize = size;
+    backdropKey = key;
     backdropPixelSize = pixelSize;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/BackdropCache.h"
+
 #include <juce_events/juce_events.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -18,9 +20,9 @@ public:
     const juce::Image& getBanner();
     int getNumBannerDecodes() const noexcept { return numBannerDecodes; }
 
-    // A backdrop of this size in editor and in physical pixels, or a null image.
-    juce::Image findBackdrop (juce::Point<int> size, juce::Point<int> pixelSize) const;
-    void keepBackdrop (juce::Point<int> size, juce::Point<int> pixelSize, const juce::Image& image);
+    // A backdrop drawn from this key at this size in physical pixels, or a null image.
+    juce::Image findBackdrop (const BackdropKey& key, juce::Point<int> pixelSize) const;
+    void keepBackdrop (const BackdropKey& key, juce::Point<int> pixelSize, const juce::Image& image);
 
     // Drops the kept backdrop once no editor shows it; the banner stays.
     void releaseUnusedBackdrop();
@@ -33,7 +35,7 @@ private:
     int numBannerDecodes = 0;
 
     juce::Image backdrop;
-    juce::Point<int> backdropSize;
+    BackdropKey backdropKey;
     juce::Point<int> backdropPixelSize;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SharedArtwork)
