@@ -562,7 +562,7 @@ void OrbivexAudioProcessorEditor::paint (juce::Graphics& g)
 {
     const BackdropKey key { { getWidth(), getHeight() },
                             { bannerArea, controlStripArea, brandPanelArea, projectBpmPanelArea, timeSourcePanelArea, manualBpmPanelArea, copyPanelArea, tablePanelArea, footerArea },
-                            bannerImage.getPixelData() };
+                            orbivex::pixelDataOf (bannerImage) };
     backdrop.draw (g, key, [this] (juce::Graphics& target) { paintBackdrop (target); });
 }
 

@@ -1,5 +1,6 @@
 #include "editor/EditorBackdrop.h"
 #include "editor/EditorLayout.h"
+#include "editor/JuceCompat.h"
 #include "editor/SharedArtwork.h"
 #include "support/EditorHarness.h"
 #include "support/EditorTestAccess.h"
@@ -137,7 +138,7 @@ TEST_F (BackdropFixture, TheLastEditorClosedReleasesTheSharedBackdrop)
 
     auto& artwork = *SharedArtwork::getInstance();
     const auto& areas = EditorTestAccess::areas (*editor);
-    const BackdropKey key { { 1180, 860 }, { areas.banner, areas.controlStrip, areas.brandPanel, areas.projectBpmPanel, areas.timeSourcePanel, areas.manualBpmPanel, areas.copyPanel, areas.tablePanel, areas.footer }, EditorTestAccess::bannerImage (*editor).getPixelData() };
+    const BackdropKey key { { 1180, 860 }, { areas.banner, areas.controlStrip, areas.brandPanel, areas.projectBpmPanel, areas.timeSourcePanel, areas.manualBpmPanel, areas.copyPanel, areas.tablePanel, areas.footer }, orbivex::pixelDataOf (EditorTestAccess::bannerImage (*editor)) };
     EXPECT_TRUE (artwork.findBackdrop (key, { 1180, 860 }).isValid()) << "a second editor of this size would draw it again";
 
     processor.editorBeingDeleted (editor.get());
