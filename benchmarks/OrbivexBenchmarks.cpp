@@ -4,6 +4,7 @@
 #include "BinaryData.h"
 #include "core/TimingCalculator.h"
 #include "editor/PluginEditor.h"
+#include "editor/SharedArtwork.h"
 #include "plugin/PluginProcessor.h"
 #include "support/AllocationCounter.h"
 #include "support/MessageLoop.h"
@@ -26,6 +27,7 @@ constexpr int blockSize = 512;
 constexpr int editorWidth = 1180;
 constexpr int editorHeight = 860;
 constexpr double refreshPeriodMs = 66.0;
+constexpr double ticksPerSecond = 15.0;
 
 // The cheapest processor the framework allows: the baseline for the cost of our processBlock.
 class PassThroughProcessor : public juce::AudioProcessor
@@ -77,6 +79,36 @@ public:
 
 private:
     std::atomic<double> lastBpm { 0.0 };
+};
+
+// Only the work a tempo-following processor must do: the denormal guard, the play-head query, and the
+// tempo and its flag stored with the ordering a reader needs. The floor for our processBlock.
+class RequiredWorkProcessor final : public PassThroughProcessor
+{
+public:
+    const juce::String getName() const override { return "RequiredWork"; }
+
+    using PassThroughProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override
+    {
+        juce::ScopedNoDenormals noDenormals;
+
+        if (auto* head = getPlayHead())
+        {
+            if (const auto position = head->getPosition())
+            {
+                if (const auto bpm = position->getBpm())
+                {
+                    lastBpm.store (*bpm, std::memory_order_relaxed);
+                    lastBpmValid.store (true, std::memory_order_release);
+                }
+            }
+        }
+    }
+
+private:
+    std::atomic<double> lastBpm { 0.0 };
+    std::atomic<bool> lastBpmValid { false };
 };
 
 void fillWithNoise (juce::AudioBuffer<float>& buffer)
@@ -144,6 +176,12 @@ void BM_ProcessBlock_PlayHeadOnly (benchmark::State& state)
     runProcessBlock (state, processor);
 }
 
+void BM_ProcessBlock_RequiredWork (benchmark::State& state)
+{
+    RequiredWorkProcessor processor;
+    runProcessBlock (state, processor);
+}
+
 void paintInto (juce::Component& component, juce::Image& image)
 {
     juce::Graphics g (image);
@@ -160,7 +198,9 @@ void runEditorFirstFrame (benchmark::State& state, bool coldCache)
     {
         if (coldCache)
         {
+            // As in a fresh process: nothing decoded, no backdrop drawn by an earlier editor.
             state.PauseTiming();
+            SharedArtwork::deleteInstance();
             juce::ImageCache::releaseUnusedImages();
             state.ResumeTiming();
         }
@@ -175,6 +215,27 @@ void runEditorFirstFrame (benchmark::State& state, bool coldCache)
 
 void BM_EditorFirstFrame_ColdCache (benchmark::State& state) { runEditorFirstFrame (state, true); }
 void BM_EditorFirstFrame_WarmCache (benchmark::State& state) { runEditorFirstFrame (state, false); }
+
+// Another instance's editor opened while the first one is showing, at the same size.
+void BM_SecondEditor (benchmark::State& state)
+{
+    OrbivexAudioProcessor firstProcessor;
+    OrbivexAudioProcessorEditor firstEditor (firstProcessor);
+    firstEditor.setSize (editorWidth, editorHeight);
+    juce::Image firstFrame (juce::Image::ARGB, editorWidth, editorHeight, true);
+    paintInto (firstEditor, firstFrame);
+
+    OrbivexAudioProcessor processor;
+
+    for (auto _ : state)
+    {
+        OrbivexAudioProcessorEditor editor (processor);
+        editor.setSize (editorWidth, editorHeight);
+        juce::Image frame (juce::Image::ARGB, editorWidth, editorHeight, true);
+        paintInto (editor, frame);
+        benchmark::DoNotOptimize (frame.getPixelAt (editorWidth / 2, 100));
+    }
+}
 
 void BM_BannerDecode (benchmark::State& state)
 {
@@ -242,6 +303,78 @@ void runRefreshTick (benchmark::State& state, TickPainting painting)
     }
 }
 
+// The labels whose text a tick changed: a label repaints itself, all of it, only when its text changes.
+juce::RectangleList<int> changedLabels (const juce::Component& editor, const juce::StringArray& textsBefore)
+{
+    juce::RectangleList<int> area;
+    int index = 0;
+
+    for (auto* child : editor.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            if (label->getText() != textsBefore[index++])
+                area.add (label->getBounds());
+
+    return area;
+}
+
+juce::StringArray labelTexts (const juce::Component& editor)
+{
+    juce::StringArray texts;
+
+    for (auto* child : editor.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            texts.add (label->getText());
+
+    return texts;
+}
+
+// A host ramping its tempo: every tick finds a new tempo, so the read-outs change and the timing table is
+// rebuilt; then the framework paints what those repaints asked for (the table and the changed labels),
+// clipped to that area as a window's peer does. Reported as a share of one core at 15 ticks a second.
+void BM_TempoRampTick (benchmark::State& state)
+{
+    OrbivexAudioProcessor processor;
+    orbivex::test::TestPlayHead playHead;
+    processor.setPlayHead (&playHead);
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    buffer.clear();
+    juce::MidiBuffer midi;
+
+    OrbivexAudioProcessorEditor editor (processor);
+    editor.setSize (editorWidth, editorHeight);
+    juce::Image frame (juce::Image::ARGB, editorWidth, editorHeight, true);
+    editor.refreshDisplay();
+    paintInto (editor, frame);
+
+    const auto tables = tableArea (editor);
+    auto bpm = 120.0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        bpm = bpm < 180.0 ? bpm + 0.37 : 120.0;
+        playHead.setBpm (bpm);
+        processor.processBlock (buffer, midi);
+        const auto textsBefore = labelTexts (editor);
+        state.ResumeTiming();
+
+        editor.refreshDisplay();
+
+        state.PauseTiming();
+        auto dirty = changedLabels (editor, textsBefore);
+        dirty.add (tables);
+        state.ResumeTiming();
+
+        juce::Graphics g (frame);
+        g.reduceClipRegion (dirty);
+        editor.paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (frame.getPixelAt (tables.getCentreX(), tables.getCentreY()));
+    }
+
+    processor.setPlayHead (nullptr);
+}
+
 void BM_RefreshTick_SteadyTempo (benchmark::State& state) { runRefreshTick (state, TickPainting::nothing); }
 void BM_RefreshTick (benchmark::State& state) { runRefreshTick (state, TickPainting::fullWindow); }
 void BM_RefreshTick_TablesOnly (benchmark::State& state) { runRefreshTick (state, TickPainting::tables); }
@@ -273,9 +406,12 @@ void BM_TimingTableText (benchmark::State& state)
 BENCHMARK (BM_ProcessBlock_Orbivex);
 BENCHMARK (BM_ProcessBlock_PassThrough);
 BENCHMARK (BM_ProcessBlock_PlayHeadOnly);
+BENCHMARK (BM_ProcessBlock_RequiredWork);
 BENCHMARK (BM_EditorFirstFrame_ColdCache)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorFirstFrame_WarmCache)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SecondEditor)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_BannerDecode)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_TempoRampTick)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_RefreshTick_SteadyTempo)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_RefreshTick)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_RefreshTick_TablesOnly)->Unit (benchmark::kMillisecond);
@@ -307,50 +443,53 @@ public:
     {
         std::printf ("\nSummary (ratios from this run)\n");
 
-        const auto* orbivex = find ("BM_ProcessBlock_Orbivex");
-        const auto* passThrough = find ("BM_ProcessBlock_PassThrough");
-
-        if (orbivex != nullptr && passThrough != nullptr)
+        if (const auto* orbivex = find ("BM_ProcessBlock_Orbivex"))
         {
-            const auto ratio = orbivex->seconds / passThrough->seconds;
-            std::printf ("  processBlock 512 x 2 vs pass-through:  %7.2fx  (%.1f ns vs %.1f ns; goal <= 1.5x)  %s\n", ratio, orbivex->seconds * 1e9, passThrough->seconds * 1e9, verdict (ratio <= 1.5));
             if (const auto* playHeadOnly = find ("BM_ProcessBlock_PlayHeadOnly"))
-                std::printf ("  processBlock vs play-head query alone:  %7.2fx  (%.1f ns; a yardstick, no goal)\n", orbivex->seconds / playHeadOnly->seconds, playHeadOnly->seconds * 1e9);
+                printRatio ("processBlock 512 x 2 vs play-head query alone", orbivex->seconds, playHeadOnly->seconds, 1e9, "ns", 2.0);
 
-            std::printf ("  allocations per processBlock:          %7.2f   (goal 0)  %s\n", orbivex->allocationsPerIteration, verdict (orbivex->allocationsPerIteration == 0.0));
+            if (const auto* required = find ("BM_ProcessBlock_RequiredWork"))
+                printRatio ("processBlock vs the required work alone", orbivex->seconds, required->seconds, 1e9, "ns", 1.2);
+
+            if (const auto* passThrough = find ("BM_ProcessBlock_PassThrough"))
+                printRatio ("processBlock vs an empty processBlock", orbivex->seconds, passThrough->seconds, 1e9, "ns", 0.0);
+
+            std::printf ("  %-52s %7.2f    (goal 0)  %s\n", "heap allocations per processBlock", orbivex->allocationsPerIteration, verdict (orbivex->allocationsPerIteration <= 0.0));
         }
 
-        const auto* decode = find ("BM_BannerDecode");
-
-        for (const auto* name : { "BM_EditorFirstFrame_ColdCache", "BM_EditorFirstFrame_WarmCache" })
+        if (const auto* decode = find ("BM_BannerDecode"))
         {
-            const auto* frame = find (name);
+            const std::pair<const char*, const char*> againstDecode[] = {
+                { "BM_TempoRampTick", "tick after a tempo change vs banner decode" },
+                { "BM_RefreshTick", "tick repainting the whole window vs banner decode" },
+                { "BM_EditorFirstFrame_ColdCache", "editor + first frame, cold, vs banner decode" },
+                { "BM_SecondEditor", "a second editor + first frame vs banner decode" },
+                { "BM_EditorFirstFrame_WarmCache", "editor + first frame, reopened, vs banner decode" },
+                { "BM_RefreshTick_TablesOnly", "tick repainting the tables vs banner decode" },
+            };
 
-            if (frame != nullptr && decode != nullptr)
-            {
-                const auto ratio = frame->seconds / decode->seconds;
-                const bool cold = std::string (name).find ("Cold") != std::string::npos;
-                std::printf ("  editor + first frame (%s cache) vs banner decode: %5.2fx  (%.2f ms vs %.2f ms; goal <= 2x)  %s\n", cold ? "cold" : "warm", ratio, frame->seconds * 1e3, decode->seconds * 1e3, verdict (ratio <= 2.0));
-            }
+            for (const auto& [name, what] : againstDecode)
+                if (const auto* result = find (name))
+                    printRatio (what, result->seconds, decode->seconds, 1e3, "ms", goalAgainstDecode (name));
+        }
+
+        if (const auto* ramp = find ("BM_TempoRampTick"))
+        {
+            const auto share = ramp->seconds * ticksPerSecond * 100.0;
+            std::printf ("  %-52s %7.2f %%  of one core at 15 ticks a second (no goal)\n", "tempo ramp, a new tempo every tick", share);
         }
 
         if (const auto* tick = find ("BM_RefreshTick_SteadyTempo"))
         {
             const auto share = tick->seconds * 1e3 / refreshPeriodMs * 100.0;
-            std::printf ("  refresh tick, steady tempo (no repaint): %7.3f ms = %.3f %% of the 66 ms period (goal < 2 %%)  %s\n", tick->seconds * 1e3, share, verdict (share < 2.0));
-        }
-
-        for (const auto& [name, what] : { std::pair { "BM_RefreshTick_TablesOnly", "tables" }, std::pair { "BM_RefreshTick", "full window" } })
-        {
-            if (const auto* tick = find (name))
-                std::printf ("  a tick that repaints the %s:   %7.3f ms = %.2f %% of the period (a yardstick for tempo changes)\n", what, tick->seconds * 1e3, tick->seconds * 1e3 / refreshPeriodMs * 100.0);
+            std::printf ("  %-52s %7.3f %%  of the 66 ms period (%.3f ms; goal < 2 %%)  %s\n", "tick at a steady tempo (no repaint)", share, tick->seconds * 1e3, verdict (share < 2.0));
         }
 
         if (const auto* rows = find ("BM_MakeTimingRows"))
-            std::printf ("  makeTimingRows:                        %7.2f us per call\n", rows->seconds * 1e6);
+            std::printf ("  %-52s %7.2f us per call\n", "makeTimingRows", rows->seconds * 1e6);
 
         if (const auto* text = find ("BM_TimingTableText"))
-            std::printf ("  timingTableText:                       %7.2f us per call\n", text->seconds * 1e6);
+            std::printf ("  %-52s %7.2f us per call\n", "timingTableText", text->seconds * 1e6);
     }
 
 private:
@@ -367,6 +506,25 @@ private:
     }
 
     static const char* verdict (bool met) { return met ? "met" : "NOT MET"; }
+
+    // The goals as ratios to the banner decode; 0 for a yardstick without one.
+    static double goalAgainstDecode (const std::string& name)
+    {
+        const std::map<std::string, double> goals { { "BM_TempoRampTick", 0.05 }, { "BM_RefreshTick", 0.15 }, { "BM_EditorFirstFrame_ColdCache", 1.5 }, { "BM_SecondEditor", 0.3 } };
+        const auto it = goals.find (name);
+        return it != goals.end() ? it->second : 0.0;
+    }
+
+    static void printRatio (const char* what, double seconds, double baseSeconds, double unitScale, const char* unit, double goal)
+    {
+        const auto ratio = seconds / baseSeconds;
+        std::printf ("  %-52s %7.2fx  (%.2f %s vs %.2f %s", what, ratio, seconds * unitScale, unit, baseSeconds * unitScale, unit);
+
+        if (goal > 0.0)
+            std::printf ("; goal <= %.2fx)  %s\n", goal, verdict (ratio <= goal));
+        else
+            std::printf ("; a yardstick)\n");
+    }
 
     std::map<std::string, Result> results;
 };

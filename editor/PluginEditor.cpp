@@ -8,6 +8,7 @@
 #include "editor/EditorSettings.h"
 #include "editor/JuceCompat.h"
 #include "editor/Palette.h"
+#include "editor/SharedArtwork.h"
 #include "editor/TableColumns.h"
 #include "facts/SpaceFacts.h"
 #include "plugin/ParameterIds.h"
@@ -249,7 +250,7 @@ OrbivexAudioProcessorEditor::OrbivexAudioProcessorEditor (OrbivexAudioProcessor&
     const auto size = restoredEditorSize();
     setSize (size.x, size.y);
 
-    bannerImage = juce::ImageCache::getFromMemory (BinaryData::orbivex_banner_png, BinaryData::orbivex_banner_pngSize);
+    bannerImage = SharedArtwork::getInstance()->getBanner();
 
     addAndMakeVisible (logo);
 
@@ -354,6 +355,9 @@ OrbivexAudioProcessorEditor::~OrbivexAudioProcessorEditor()
     timingTable.setModel (nullptr);
     noteChartTable.setModel (nullptr);
     setLookAndFeel (nullptr);
+
+    backdrop.reset();
+    SharedArtwork::getInstance()->releaseUnusedBackdrop();
 }
 
 //==============================================================================
@@ -532,6 +536,15 @@ void OrbivexAudioProcessorEditor::copyTableToClipboard()
 
 //==============================================================================
 void OrbivexAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    const BackdropKey key { { getWidth(), getHeight() },
+                            { bannerArea, controlStripArea, brandPanelArea, projectBpmPanelArea, timeSourcePanelArea, manualBpmPanelArea, copyPanelArea, tablePanelArea, footerArea },
+                            orbivex::pixelDataOf (bannerImage) };
+    backdrop.draw (g, key, [this] (juce::Graphics& target) { paintBackdrop (target); });
+}
+
+// Everything behind the children: it changes only with the layout, so it is drawn once per size and scale.
+void OrbivexAudioProcessorEditor::paintBackdrop (juce::Graphics& g) const
 {
     EditorBackdrop::drawBackground (g, getWidth(), getHeight());
     EditorBackdrop::drawBanner (g, bannerArea, bannerImage);

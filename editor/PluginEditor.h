@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/BackdropCache.h"
 #include "editor/HeaderTooltipRegion.h"
 #include "editor/NoteChartTableModel.h"
 #include "editor/OrbivexLookAndFeel.h"
@@ -48,11 +49,13 @@ private:
     void saveEditorSize();
     void showTooltipBubble (const HeaderTooltipRegion& region);
     void placeTooltipRegions (const EditorLayout& layout);
+    void paintBackdrop (juce::Graphics& g) const;
 
     OrbivexAudioProcessor& audioProcessor;
     std::unique_ptr<juce::PropertiesFile> settingsFile;
     OrbivexLookAndFeel editorLookAndFeel;
     juce::Image bannerImage;
+    BackdropCache backdrop;
 
     ZarnithLogoComponent logo;
     juce::Label brandNameLabel;

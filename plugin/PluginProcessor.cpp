@@ -48,8 +48,11 @@ void OrbivexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         {
             if (const auto bpm = position->getBpm())
             {
-                hostBpm.store (*bpm);
-                hostBpmValid.store (true);
+                // Release on the flag is the only ordering readers need: one that loads the flag with
+                // acquire and finds it set also sees the tempo stored before it. Sequentially consistent
+                // stores would cost a locked exchange each on x86, every block, for no reader's benefit.
+                hostBpm.store (*bpm, std::memory_order_relaxed);
+                hostBpmValid.store (true, std::memory_order_release);
             }
         }
     }
@@ -111,14 +114,14 @@ double OrbivexAudioProcessor::getManualBpm() const
     return manual != nullptr ? onManualBpmGrid (manual->load()) : 120.0;
 }
 
-double OrbivexAudioProcessor::getHostBpm() const { return hostBpm.load(); }
+double OrbivexAudioProcessor::getHostBpm() const { return hostBpm.load (std::memory_order_relaxed); }
 
 double OrbivexAudioProcessor::getEffectiveBpm() const
 {
-    if (isUsingHostBpm() && hostBpmValid.load())
+    if (isUsingHostBpm() && hostBpmValid.load (std::memory_order_acquire))
     {
         // A host that reports NaN or infinity gets the floor, not a table of "inf" values.
-        const auto host = hostBpm.load();
+        const auto host = hostBpm.load (std::memory_order_relaxed);
         return std::isfinite (host) && host > 1.0 ? host : 1.0;
     }
 

@@ -69,7 +69,7 @@ juce::String layoutJson (int width, int height)
     return juce::JSON::toString (juce::var (object), true);
 }
 
-bool render (const juce::StringArray& args)
+bool render (const juce::StringArray& args, float scale)
 {
     const juce::File output (juce::File::getCurrentWorkingDirectory().getChildFile (args[0]));
     const auto width = args.size() >= 3 ? args[1].getIntValue() : 1180;
@@ -88,7 +88,7 @@ bool render (const juce::StringArray& args)
 
     // The About window is a desktop window, so that mode needs a display (xvfb-run).
     const auto image = mode == "about" ? snapshotAboutContent (orbivexEditor, args[4].getIntValue())
-                                       : editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+                                       : editor->createComponentSnapshot (editor->getLocalBounds(), true, scale);
 
     output.deleteFile();
     juce::FileOutputStream stream (output);
@@ -106,11 +106,21 @@ public:
     const juce::String getApplicationVersion() override { return "1"; }
 
 protected:
-    int run (const juce::StringArray& args) override
+    int run (const juce::StringArray& arguments) override
     {
-        if (args.isEmpty() || (args[0] == "--layout" && args.size() < 3))
+        // A content scale, as a host or the global scale factor would give the editor: --scale 2.
+        auto args = arguments;
+        auto scale = 1.0f;
+
+        if (const auto index = args.indexOf ("--scale"); index >= 0)
         {
-            std::fprintf (stderr, "usage: orbivex-render <out.png> [width height] [chart | about [steps]]\n"
+            scale = args[index + 1].getFloatValue();
+            args.removeRange (index, 2);
+        }
+
+        if (args.isEmpty() || scale <= 0.0f || (args[0] == "--layout" && args.size() < 3))
+        {
+            std::fprintf (stderr, "usage: orbivex-render [--scale factor] <out.png> [width height] [chart | about [steps]]\n"
                                   "       orbivex-render --layout <width> <height>\n");
             return 2;
         }
@@ -121,7 +131,7 @@ protected:
             return 0;
         }
 
-        if (! render (args))
+        if (! render (args, scale))
         {
             std::fprintf (stderr, "could not render %s\n", args[0].toRawUTF8());
             return 1;

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+#include <functional>
+
+// Everything a backdrop is drawn from, compared on every repaint: equal keys draw equal pixels.
+struct BackdropKey
+{
+    static constexpr size_t maxAreas = 9;
+
+    juce::Point<int> size;
+    std::array<juce::Rectangle<int>, maxAreas> areas {};
+    const juce::ImagePixelData* picture = nullptr;
+
+    bool operator== (const BackdropKey& other) const noexcept { return size == other.size && areas == other.areas && picture == other.picture; }
+    bool operator!= (const BackdropKey& other) const noexcept { return ! operator== (other); }
+};
+
+// The editor's static backdrop, drawn once per size and pixel scale into an image and blitted on every
+// repaint: a repaint of a few labels or a table then costs a copy of their area, not the gradients,
+// stars, banner and panels beneath them. Drawn at the physical scale of the context it lands in, so a
+// host's content scale or the global scale factor gets a sharp image, not an enlarged one.
+class BackdropCache
+{
+public:
+    using Painter = std::function<void (juce::Graphics&)>;
+
+    // Blits the backdrop into g, first drawing it with paintBackdrop (or taking another editor's
+    // identical one) if what it shows or the pixel scale has changed.
+    void draw (juce::Graphics& g, const BackdropKey& key, const Painter& paintBackdrop);
+
+    void reset();
+    const juce::Image& getImage() const noexcept { return image; }
+
+private:
+    juce::Image image;
+    BackdropKey imageKey;
+};

@@ -1,0 +1,148 @@
+#include "editor/EditorBackdrop.h"
+#include "editor/EditorLayout.h"
+#include "editor/JuceCompat.h"
+#include "editor/SharedArtwork.h"
+#include "support/EditorHarness.h"
+#include "support/EditorTestAccess.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct BackdropFixture : orbivex::test::EditorHarness
+{
+    juce::Image snapshot (float scale = 1.0f) const { return editor->createComponentSnapshot (editor->getLocalBounds(), true, scale); }
+
+    static std::unique_ptr<OrbivexAudioProcessorEditor> openEditor (OrbivexAudioProcessor& owner, int w, int h)
+    {
+        auto opened = std::make_unique<OrbivexAudioProcessorEditor> (owner);
+        opened->setSize (w, h);
+        return opened;
+    }
+};
+
+// The index of the first differing pixel, or -1.
+int firstDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    if (a.getBounds() != b.getBounds())
+        return 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (a.getPixelAt (x, y).getARGB() != b.getPixelAt (x, y).getARGB())
+                return y * a.getWidth() + x;
+
+    return -1;
+}
+
+TEST_F (BackdropFixture, AResizedEditorPaintsAsAFreshOneOfThatSize)
+{
+    struct Size
+    {
+        int w, h;
+    };
+
+    editor->setSize (1180, 860);
+    snapshot();
+
+    // Each size in turn, then back to the first: a stale backdrop would show the previous size's panels.
+    for (const auto size : { Size { 1040, 620 }, Size { 1600, 1250 }, Size { 1300, 760 }, Size { 1180, 860 } })
+    {
+        SCOPED_TRACE (juce::String (size.w) + " x " + juce::String (size.h));
+        editor->setSize (size.w, size.h);
+        const auto resized = snapshot();
+
+        OrbivexAudioProcessor otherProcessor;
+        const auto fresh = openEditor (otherProcessor, size.w, size.h);
+        const auto expected = fresh->createComponentSnapshot (fresh->getLocalBounds(), true, 1.0f);
+        otherProcessor.editorBeingDeleted (fresh.get());
+
+        EXPECT_EQ (firstDifference (resized, expected, resized.getBounds()), -1);
+    }
+}
+
+TEST_F (BackdropFixture, ARepaintAfterTheFirstShowsTheSamePixels)
+{
+    editor->setSize (1180, 860);
+    const auto first = snapshot();
+    const auto second = snapshot();
+    EXPECT_EQ (firstDifference (first, second, first.getBounds()), -1);
+}
+
+TEST_F (BackdropFixture, ADroppedPictureIsNoLongerShown)
+{
+    editor->setSize (1180, 860);
+    const auto banner = EditorTestAccess::areas (*editor).banner.reduced (20);
+    const auto withPicture = snapshot();
+
+    EditorTestAccess::bannerImage (*editor) = {};
+    const auto withoutPicture = snapshot();
+
+    EXPECT_NE (firstDifference (withPicture, withoutPicture, banner), -1) << "the backdrop kept the picture drawn before";
+}
+
+// At a content scale of 2 the sky above the banner must be drawn at that scale, pixel for pixel as
+// the backdrop's own drawing gives it there, not a copy of the 1x pixels enlarged.
+TEST_F (BackdropFixture, AtScaleTwoTheBackdropIsDrawnAtFullResolution)
+{
+    constexpr int w = 1180, h = 860;
+    editor->setSize (w, h);
+    snapshot(); // a 1x backdrop first, which must not be reused
+
+    const auto scaled = snapshot (2.0f);
+    ASSERT_EQ (scaled.getWidth(), 2 * w);
+
+    juce::Image expected (juce::Image::ARGB, 2 * w, 2 * h, true);
+    {
+        juce::Graphics g (expected);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        EditorBackdrop::drawBackground (g, w, h);
+    }
+
+    const auto sky = juce::Rectangle<int> (0, 0, 2 * w, 2 * EditorLayout::forSize (w, h).banner.getY());
+    ASSERT_FALSE (sky.isEmpty());
+    EXPECT_EQ (firstDifference (scaled, expected, sky), -1);
+}
+
+TEST_F (BackdropFixture, EditorsShareOneBannerDecodeForTheWholeProcess)
+{
+    auto& artwork = *SharedArtwork::getInstance();
+    editor->setSize (1180, 860);
+    snapshot();
+    const auto decodes = artwork.getNumBannerDecodes();
+    EXPECT_GE (decodes, 1);
+
+    // Another instance's editor, then one reopened after every editor closed and the framework's cache
+    // let go of its images.
+    OrbivexAudioProcessor secondProcessor;
+    auto second = openEditor (secondProcessor, 1040, 620);
+    second->createComponentSnapshot (second->getLocalBounds(), true, 1.0f);
+    secondProcessor.editorBeingDeleted (second.get());
+    second.reset();
+
+    processor.editorBeingDeleted (editor.get());
+    editor.reset();
+    juce::ImageCache::releaseUnusedImages();
+
+    editor = openEditor (processor, 1180, 860);
+    snapshot();
+
+    EXPECT_EQ (artwork.getNumBannerDecodes(), decodes);
+    EXPECT_TRUE (EditorTestAccess::bannerImage (*editor).isValid());
+}
+
+TEST_F (BackdropFixture, TheLastEditorClosedReleasesTheSharedBackdrop)
+{
+    editor->setSize (1180, 860);
+    snapshot();
+
+    auto& artwork = *SharedArtwork::getInstance();
+    const auto& areas = EditorTestAccess::areas (*editor);
+    const BackdropKey key { { 1180, 860 }, { areas.banner, areas.controlStrip, areas.brandPanel, areas.projectBpmPanel, areas.timeSourcePanel, areas.manualBpmPanel, areas.copyPanel, areas.tablePanel, areas.footer }, orbivex::pixelDataOf (EditorTestAccess::bannerImage (*editor)) };
+    EXPECT_TRUE (artwork.findBackdrop (key, { 1180, 860 }).isValid()) << "a second editor of this size would draw it again";
+
+    processor.editorBeingDeleted (editor.get());
+    editor.reset();
+    EXPECT_FALSE (artwork.findBackdrop (key, { 1180, 860 }).isValid());
+}
+}
