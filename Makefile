@@ -22,7 +22,7 @@ VST3_BUNDLE := $(BUILD_DIR)/Orbivex_artefacts/$(CONFIG)/VST3/Orbivex.vst3
 PLUGINVAL ?= $(wildcard ../shared/tools/pluginval-1.0.3/pluginval)
 VST3_VALIDATOR ?= $(wildcard ../shared/tools/vst3-validator-3.7.14/validator)
 
-.PHONY: deps configure build run test test-asan test-tsan fuzz bench install package validate docs clean format
+.PHONY: deps configure build run test test-asan test-tsan fuzz bench install package validate docs clean format check-format
 
 deps:
 	@bash scripts/install-deps.sh
@@ -98,6 +98,10 @@ docs: configure
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+# Fails on any formatting difference in our files, as CI does.
+check-format: deps
+	bash scripts/check-format.sh
 
 clean:
 	rm -rf $(BUILD_DIR)
