@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # One X server shared by the GUI tests of a ctest run, so each test is its own entry without a
 # server of its own.
-#   shared-x.sh start STATE WxH   starts Xvfb on a free display; STATE keeps its display and pid
+#   shared-x.sh start STATE WxH   starts Xvfb on a free display from :120; STATE keeps its display and pid
 #   shared-x.sh stop STATE        stops that server
 #   shared-x.sh run STATE CMD...  runs CMD on that server; without one (test discovery), headless
 set -euo pipefail
@@ -14,18 +14,25 @@ case "$command" in
         if [[ -f "$state" ]]; then
             "$0" stop "$state"
         fi
-        displayFile=$(mktemp)
-        # -displayfd lets the server pick a free display and tell us which.
-        setsid Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$displayFile" >/dev/null 2>&1 </dev/null &
-        pid=$!
-        for _ in $(seq 100); do
-            [[ -s "$displayFile" ]] && break
-            sleep 0.1
-        done
-        display=$(tr -d '\n' <"$displayFile")
-        rm -f "$displayFile"
-        if [[ -z "$display" ]]; then
+        # A display well above :0, which the framework falls back to when DISPLAY is unset: a
+        # headless test must never find this server there.
+        display=""
+        for candidate in $(seq 120 199); do
+            [[ -e "/tmp/.X${candidate}-lock" || -e "/tmp/.X11-unix/X${candidate}" ]] && continue
+            setsid Xvfb ":$candidate" -screen 0 "${1}x24" -nolisten tcp >/dev/null 2>&1 </dev/null &
+            pid=$!
+            for _ in $(seq 100); do
+                [[ -e "/tmp/.X11-unix/X${candidate}" ]] && break
+                kill -0 "$pid" 2>/dev/null || break
+                sleep 0.1
+            done
+            if [[ -e "/tmp/.X11-unix/X${candidate}" ]] && kill -0 "$pid" 2>/dev/null; then
+                display=$candidate
+                break
+            fi
             kill "$pid" 2>/dev/null || true
+        done
+        if [[ -z "$display" ]]; then
             echo "Xvfb did not start" >&2
             exit 1
         fi
