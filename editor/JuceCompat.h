@@ -7,16 +7,26 @@
 // The few calls that differ between JUCE 7 and JUCE 8, in one place.
 namespace orbivex
 {
-// JUCE 8 builds fonts from FontOptions, which JUCE 7 lacks.
-inline juce::Font makeDefaultFont (float height, int styleFlags, float extraKerning = 0.015f)
+// JUCE 8 builds fonts from FontOptions, which JUCE 7 lacks; a font of only a height is never resolved
+// to a system face until it draws.
+inline juce::Font fontOfHeight (float height)
 {
 #if JUCE_MAJOR_VERSION >= 8
-    return juce::Font (juce::FontOptions (height, styleFlags)).withExtraKerningFactor (extraKerning);
+    return juce::Font (juce::FontOptions (height));
 #else
-    juce::Font font (height, styleFlags);
-    font.setExtraKerningFactor (extraKerning);
-    return font;
+    return juce::Font (height);
 #endif
+}
+
+// The font's height, width, spacing and (on JUCE 8) metrics, in another typeface.
+inline juce::Font withTypeface (const juce::Font& font, const juce::Typeface::Ptr& typeface)
+{
+#if JUCE_MAJOR_VERSION >= 8
+    const juce::Font inTypeface (juce::FontOptions (typeface).withHeight (font.getHeight()).withMetricsKind (font.getMetricsKind()));
+#else
+    const auto inTypeface = juce::Font (typeface).withHeight (font.getHeight());
+#endif
+    return inTypeface.withExtraKerningFactor (font.getExtraKerningFactor()).withHorizontalScale (font.getHorizontalScale());
 }
 
 // An exact comparison on purpose, where a rounded or restored value must come back bit for bit;

@@ -1,7 +1,7 @@
 #include "editor/NoteChartTableModel.h"
 
 #include "core/NoteChart.h"
-#include "editor/JuceCompat.h"
+#include "editor/EmbeddedTypefaces.h"
 #include "editor/Palette.h"
 #include "editor/TableDrawing.h"
 

@@ -1,6 +1,6 @@
 #include "editor/OrbivexLookAndFeel.h"
 
-#include "editor/JuceCompat.h"
+#include "editor/EmbeddedTypefaces.h"
 #include "editor/Palette.h"
 #include "editor/TableColumns.h"
 
@@ -185,4 +185,10 @@ void OrbivexLookAndFeel::drawTableHeaderColumn (juce::Graphics& g, juce::TableHe
         g.setColour (Palette::slate.withAlpha (separatorAlpha));
         g.drawVerticalLine (width - 1, (float) separatorInset, (float) (height - separatorInset));
     }
+}
+
+// Labels the framework makes (the slider's text box) and their text editors come here for their font.
+juce::Font OrbivexLookAndFeel::getLabelFont (juce::Label& label)
+{
+    return orbivex::withEmbeddedTypeface (label.getFont());
 }

@@ -6,6 +6,7 @@
 #include "editor/EditorBackdrop.h"
 #include "editor/EditorLayout.h"
 #include "editor/EditorSettings.h"
+#include "editor/EmbeddedTypefaces.h"
 #include "editor/JuceCompat.h"
 #include "editor/Palette.h"
 #include "editor/SharedArtwork.h"
@@ -69,6 +70,16 @@ void configureTable (juce::TableListBox& table, juce::TableListBoxModel& model, 
 }
 
 //==============================================================================
+// The About window keeps the framework's look for its buttons, in the product's typeface.
+class AboutLookAndFeel final : public juce::LookAndFeel_V4
+{
+public:
+    juce::Font getTextButtonFont (juce::TextButton& button, int buttonHeight) override
+    {
+        return orbivex::withEmbeddedTypeface (juce::LookAndFeel_V4::getTextButtonFont (button, buttonHeight));
+    }
+};
+
 class OrbivexAboutContent final : public juce::Component
 {
 public:
@@ -76,6 +87,7 @@ public:
         : aboutImage (std::move (picture))
         , dayIndex (dayOfYearIndex())
     {
+        setLookAndFeel (&lookAndFeel);
         addAndMakeVisible (previousButton);
         addAndMakeVisible (nextButton);
         previousButton.setButtonText ("< PREVIOUS");
@@ -94,7 +106,7 @@ public:
         describeEntry();
     }
 
-    ~OrbivexAboutContent() override = default;
+    ~OrbivexAboutContent() override { setLookAndFeel (nullptr); }
 
     void paint (juce::Graphics& g) override
     {
@@ -188,6 +200,7 @@ private:
         setDescription (getSpaceFact (dayIndex).text);
     }
 
+    AboutLookAndFeel lookAndFeel;
     juce::Image aboutImage;
     int dayIndex;
     juce::TextButton previousButton;

@@ -1,6 +1,6 @@
 #include "editor/TimingTableModel.h"
 
-#include "editor/JuceCompat.h"
+#include "editor/EmbeddedTypefaces.h"
 #include "editor/Palette.h"
 #include "editor/TableColumns.h"
 #include "editor/TableDrawing.h"

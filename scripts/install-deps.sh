@@ -11,6 +11,8 @@ packages=(
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxcomposite-dev libxcursor-dev
     libxext-dev libxinerama-dev libxrandr-dev libxrender-dev libgl-dev
     fonts-dejavu-core
+    # a face the framework would prefer to DejaVu Sans, so the tests see that the product keeps its own
+    fonts-liberation
     xvfb xauth xdotool xclip imagemagick x11-utils python3
     # `make package` and its tests: dpkg-shlibdeps, lintian, and file for the stripped check
     dpkg-dev lintian file
