@@ -1,5 +1,7 @@
 #include "core/TimingCalculator.h"
 
+#include <cmath>
+
 namespace
 {
 // Two decimals for milliseconds, hertz and tempos; four for seconds.
@@ -34,10 +36,15 @@ juce::String durationCell (double ms)
 }
 }
 
+double shownBpm (double bpm)
+{
+    return std::isnan (bpm) ? 1.0 : juce::jlimit (-fastestShownBpm, fastestShownBpm, bpm);
+}
+
 std::vector<TimingRow> makeTimingRows (double bpm)
 {
     // Written so that NaN falls to the floor as well.
-    const auto clampedBpm = bpm > 1.0 ? bpm : 1.0;
+    const auto clampedBpm = bpm > 1.0 ? juce::jmin (bpm, fastestShownBpm) : 1.0;
     const auto wholeNoteMs = 60000.0 / clampedBpm * 4.0;
 
     std::vector<TimingRow> rows;
@@ -66,7 +73,7 @@ juce::String timingTableText (double bpm)
 {
     juce::String text;
     text << "Orbivex - Zarnith Audio\n"
-         << "BPM: " << juce::String (bpm, msDecimals) << "\n\n"
+         << "BPM: " << juce::String (shownBpm (bpm), msDecimals) << "\n\n"
          << "NOTE\tNORMAL\tDOTTED\tTRIPLET\tSECONDS\n";
 
     for (const auto& row : makeTimingRows (bpm))

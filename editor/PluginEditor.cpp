@@ -472,8 +472,7 @@ void OrbivexAudioProcessorEditor::timerCallback()
 
 void OrbivexAudioProcessorEditor::refreshDisplay()
 {
-    const auto bpm = audioProcessor.getEffectiveBpm();
-
+    const auto bpm = shownBpm (audioProcessor.getEffectiveBpm());
     const auto hostSelected = audioProcessor.isUsingHostBpm();
 
     bpmValueLabel.setText (juce::String (bpm, 2), juce::dontSendNotification);

@@ -10,6 +10,64 @@ namespace
 // The one value of its settings that the framework's plug-in holder parses as XML of its own.
 constexpr const char* deviceSetupKey = "audioSetup";
 
+// The framework centres the window on its display, or puts it back where it was, and grows it
+// whenever its content asks (the input notice coming or going, the editor); on a display smaller
+// than the editor's minimum that leaves the title bar and its buttons off the screen. This keeps the
+// window inside the display's work area and no larger than it; the editor keeps its minimum size
+// and shows what fits. A window the user moves is left where it is put.
+class WorkAreaKeeper final : private juce::ComponentListener, private juce::AsyncUpdater
+{
+public:
+    explicit WorkAreaKeeper (juce::Component& windowToKeep)
+        : window (windowToKeep)
+    {
+        // Listening first: the first placing shrinks the editor, whose window then grows again.
+        window.addComponentListener (this);
+        place (true);
+    }
+
+    ~WorkAreaKeeper() override
+    {
+        window.removeComponentListener (this);
+        cancelPendingUpdate();
+    }
+
+private:
+    void componentMovedOrResized (juce::Component&, bool, bool wasResized) override
+    {
+        if (wasResized)
+            triggerAsyncUpdate();
+    }
+
+    void handleAsyncUpdate() override { place (false); }
+
+    void place (bool evenIfItFits)
+    {
+        const auto& displays = juce::Desktop::getInstance().getDisplays();
+        const auto bounds = window.getBounds();
+        const auto* display = displays.getDisplayForRect (bounds);
+
+        if (display == nullptr)
+            display = displays.getPrimaryDisplay();
+
+        if (display == nullptr)
+            return;
+
+        const auto area = display->userArea;
+
+        if (! evenIfItFits && bounds.getWidth() <= area.getWidth() && bounds.getHeight() <= area.getHeight())
+            return;
+
+        const auto placed = bounds.withSize (juce::jmin (bounds.getWidth(), area.getWidth()), juce::jmin (bounds.getHeight(), area.getHeight()))
+                                .constrainedWithin (area);
+
+        if (placed != bounds)
+            window.setBounds (placed);
+    }
+
+    juce::Component& window;
+};
+
 // The framework's standalone application, as the framework builds it, except that its settings file
 // must pass the XML reader guard first: the framework reads it at start-up with the same reader,
 // which loops for ever on some damaged text.
@@ -48,12 +106,14 @@ public:
 
         const auto background = juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
         mainWindow = std::make_unique<juce::StandaloneFilterWindow> (getApplicationName(), background, settings, false);
+        windowKeeper = std::make_unique<WorkAreaKeeper> (*mainWindow);
         mainWindow->setVisible (true);
     }
 
     void shutdown() override
     {
         pluginHolder = nullptr;
+        windowKeeper = nullptr;
         mainWindow = nullptr;
         appProperties.saveIfNeeded();
     }
@@ -105,6 +165,7 @@ private:
 
     juce::ApplicationProperties appProperties;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
+    std::unique_ptr<WorkAreaKeeper> windowKeeper;
     std::unique_ptr<juce::StandalonePluginHolder> pluginHolder;
 };
 } // namespace

@@ -1,6 +1,8 @@
 #include "plugin/PluginProcessor.h"
 
+#include "core/TempoText.h"
 #include "editor/PluginEditor.h"
+#include "plugin/BoundedParameter.h"
 #include "plugin/ParameterIds.h"
 #include "plugin/SavedState.h"
 
@@ -10,12 +12,29 @@ namespace
 {
 // The manual tempo's grid: hundredths of a BPM, from 20 up.
 constexpr double manualBpmStepsPerBpm = 100.0;
+constexpr float minimumManualBpm = 20.0f;
+constexpr float maximumManualBpm = 300.0f;
+constexpr float defaultManualBpm = 120.0f;
 
 // The parameter keeps a float, so a typed 87.3 is held as 87.29999542 and would show that tempo's
 // roundings. Back on the grid in double it is again the tempo typed, the one the table is for.
 double onManualBpmGrid (float value)
 {
     return std::round (static_cast<double> (value) * manualBpmStepsPerBpm) / manualBpmStepsPerBpm;
+}
+
+// Hosts report a round tempo with noise from their own arithmetic (one sends 163 as 162.9999989),
+// which falls on the other side of a rounding in the tables. On a grid of a ten-thousandth of a BPM
+// the noise goes, the tempo a host really set stays, and every host's 163 reads as 163.
+constexpr double hostBpmStepsPerBpm = 10000.0;
+
+// From here on a tempo counted in grid steps is a whole number already (2^53 steps), and past it
+// the product could overflow.
+constexpr double largestGriddedHostBpm = 9007199254740992.0 / hostBpmStepsPerBpm;
+
+double onHostBpmGrid (double bpm)
+{
+    return bpm < largestGriddedHostBpm ? std::round (bpm * hostBpmStepsPerBpm) / hostBpmStepsPerBpm : bpm;
 }
 }
 
@@ -121,7 +140,7 @@ double OrbivexAudioProcessor::getEffectiveBpm() const
     if (isUsingHostBpm() && hostBpmValid.load (std::memory_order_acquire))
     {
         // A host that reports NaN or infinity gets the floor, not a table of "inf" values.
-        const auto host = hostBpm.load (std::memory_order_relaxed);
+        const auto host = onHostBpmGrid (hostBpm.load (std::memory_order_relaxed));
         return std::isfinite (host) && host > 1.0 ? host : 1.0;
     }
 
@@ -132,14 +151,23 @@ juce::AudioProcessorValueTreeState::ParameterLayout OrbivexAudioProcessor::creat
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { ParameterIds::useHost, 0 },
-                                                            "Use Host BPM",
-                                                            true));
+    layout.add (std::make_unique<BoundedParameter> (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { ParameterIds::useHost, 0 },
+                                                                                                "Use Host BPM",
+                                                                                                true)));
 
-    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { ParameterIds::manualBpm, 0 },
-                                                             "Manual BPM",
-                                                             juce::NormalisableRange<float> (20.0f, 300.0f, static_cast<float> (1.0 / manualBpmStepsPerBpm), 1.0f),
-                                                             120.0f));
+    // Limited in double: a typed 1e300 is the fastest tempo, not a float overflow.
+    auto readManualBpm = [] (const juce::String& text) -> std::optional<float> {
+        if (const auto bpm = readTempoText (text))
+            return static_cast<float> (juce::jlimit<double> (minimumManualBpm, maximumManualBpm, *bpm));
+
+        return std::nullopt;
+    };
+
+    layout.add (std::make_unique<BoundedParameter> (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { ParameterIds::manualBpm, 0 },
+                                                                                                 "Manual BPM",
+                                                                                                 juce::NormalisableRange<float> (minimumManualBpm, maximumManualBpm, static_cast<float> (1.0 / manualBpmStepsPerBpm), 1.0f),
+                                                                                                 defaultManualBpm),
+                                                    std::move (readManualBpm)));
     return layout;
 }
 

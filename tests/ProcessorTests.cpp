@@ -1,7 +1,9 @@
 #include "core/TimingCalculator.h"
 #include "plugin/PluginProcessor.h"
 #include "support/AllocationCounter.h"
+#include "support/MessageLoop.h"
 #include "support/Parameters.h"
+#include "support/StateChecks.h"
 #include "support/TestPlayHead.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +11,9 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -82,7 +86,8 @@ TEST_F (ProcessorFixture, FollowsTheHostTempoBlockByBlock)
         { "minus infinity", -infinity, -infinity, 1.0 },
         { "smallest subnormal", std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::denorm_min(), 1.0 },
         { "exactly the floor", 1.0, 1.0, 1.0 },
-        { "just above the floor", 1.0000001, 1.0000001, 1.0000001 },
+        { "just above the floor", 1.0001, 1.0001, 1.0001 },
+        { "noise just above the floor", 1.0000001, 1.0000001, 1.0 },
         { "largest finite", std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), std::numeric_limits<double>::max() },
         { "back to a normal tempo", 98.5, 98.5, 98.5 },
     };
@@ -236,13 +241,282 @@ TEST_F (ProcessorFixture, AManualTempoReadsAsTheTempoTypedAndTheTableIsForIt)
 
 TEST_F (ProcessorFixture, TheHostTempoIsNotPutOnTheManualGrid)
 {
-    for (const auto reported : { 87.3, 87.304, 123.456789, 20.001 })
+    for (const auto reported : { 87.3, 87.304, 123.4567, 20.001 })
     {
         SCOPED_TRACE (reported);
         playHead.setBpm (reported);
         runBlock();
         EXPECT_EQ (processor.getEffectiveBpm(), reported);
     }
+}
+
+// Host tempos a block at a time: noise around a round tempo, the same tempo from a host that
+// reports it exactly, and the table both give.
+struct NoisyTempo
+{
+    double reported;
+    double reads;
+};
+
+TEST_F (ProcessorFixture, AHostTempoReadsTheSameThroughItsFloatNoise)
+{
+    const NoisyTempo cases[] = {
+        { 162.9999989, 163.0 },
+        { 163.0000011, 163.0 },
+        { 163.0, 163.0 },
+        { 119.99999999, 120.0 },
+        { 98.50000004, 98.5 },
+        { 299.99997, 300.0 },
+        { 999.99996, 1000.0 },
+        { 1.00000001, 1.0 },
+        // A tempo a host really set, not noise: it stays.
+        { 163.0046, 163.0046 },
+        { 87.304, 87.304 },
+        { 123.4567, 123.4567 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.reported, 10));
+        playHead.setBpm (c.reported);
+        runBlock();
+
+        EXPECT_EQ (processor.getEffectiveBpm(), c.reads);
+        EXPECT_EQ (timingTableText (processor.getEffectiveBpm()), timingTableText (c.reads));
+    }
+
+    // The 1/4 triplet at 163 lies on a rounding tie, where the noise showed.
+    playHead.setBpm (162.9999989);
+    runBlock();
+    EXPECT_EQ (makeTimingRows (processor.getEffectiveBpm())[2].triplet, "245.40 ms / 4.08 Hz");
+}
+
+// Every number a cell, read-out or copied text shows: no "inf" or "nan", and short enough for
+// its place.
+void expectShortFiniteNumbers (const juce::String& text)
+{
+    EXPECT_FALSE (text.containsIgnoreCase ("inf")) << text;
+    EXPECT_FALSE (text.containsIgnoreCase ("nan")) << text;
+
+    juce::StringArray words;
+    words.addTokens (text, " \t\n", {});
+
+    for (const auto& word : words)
+        if (word.containsOnly ("0123456789.-"))
+            EXPECT_LE (word.length(), 13) << word;
+}
+
+struct ExtremeTempo
+{
+    const char* what;
+    double reported;
+    double effective;
+    const char* tempoLine;
+};
+
+TEST_F (ProcessorFixture, EveryHostTempoGivesFiniteShortNumbers)
+{
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+    const auto infinity = std::numeric_limits<double>::infinity();
+    const auto largest = std::numeric_limits<double>::max();
+
+    const ExtremeTempo cases[] = {
+        { "1e308", 1.0e308, 1.0e308, "BPM: 1000000.00" },
+        { "largest double", largest, largest, "BPM: 1000000.00" },
+        { "a billion", 1.0e9, 1.0e9, "BPM: 1000000.00" },
+        { "the fastest shown", 1.0e6, 1.0e6, "BPM: 1000000.00" },
+        { "a fast host", 999.0, 999.0, "BPM: 999.00" },
+        { "infinity", infinity, 1.0, "BPM: 1.00" },
+        { "minus infinity", -infinity, 1.0, "BPM: 1.00" },
+        { "NaN", nan, 1.0, "BPM: 1.00" },
+        { "zero", 0.0, 1.0, "BPM: 1.00" },
+        { "negative", -60.0, 1.0, "BPM: 1.00" },
+        { "smallest subnormal", std::numeric_limits<double>::denorm_min(), 1.0, "BPM: 1.00" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        playHead.setBpm (c.reported);
+        runBlock();
+
+        // The host tempo keeps its lack of an upper bound; only what is shown stops.
+        EXPECT_EQ (processor.getEffectiveBpm(), c.effective);
+
+        const auto text = timingTableText (processor.getEffectiveBpm());
+        EXPECT_TRUE (text.contains ("\n" + juce::String (c.tempoLine) + "\n")) << text;
+        expectShortFiniteNumbers (text);
+
+        for (const auto& row : makeTimingRows (processor.getEffectiveBpm()))
+            for (const auto* cell : { &row.normal, &row.dotted, &row.triplet, &row.seconds })
+                expectShortFiniteNumbers (*cell);
+    }
+
+    // 0 and negative tempos show the 1 BPM table, as a tempo below 1 always has.
+    playHead.setBpm (-60.0);
+    runBlock();
+    EXPECT_EQ (makeTimingRows (processor.getEffectiveBpm())[0].normal, "240000.00 ms / 0.00 Hz");
+}
+
+// Normalised values as a host's automation sends them, on each parameter; what the parameter
+// then holds (normalised), and the tempo in force.
+struct NormalisedCase
+{
+    const char* what;
+    float sent;
+    float manualHolds;
+    float useHostHolds;
+};
+
+TEST_F (ProcessorFixture, ANormalisedValueIsAlwaysFiniteAndInRange)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto infinity = std::numeric_limits<float>::infinity();
+    const auto start = 0.25f; // 90 BPM, host tempo off
+
+    const NormalisedCase cases[] = {
+        { "NaN keeps the last good value", nan, start, 0.0f },
+        { "minus NaN", -nan, start, 0.0f },
+        { "above the range", 2.0f, 1.0f, 1.0f },
+        { "below the range", -1.0f, 0.0f, 0.0f },
+        { "infinity", infinity, 1.0f, 1.0f },
+        { "minus infinity", -infinity, 0.0f, 0.0f },
+        { "in range", 0.75f, 0.75f, 0.75f },
+    };
+
+    auto* manual = processor.apvts.getParameter (ParameterIds::manualBpm);
+    auto* useHost = processor.apvts.getParameter (ParameterIds::useHost);
+    ASSERT_NE (manual, nullptr);
+    ASSERT_NE (useHost, nullptr);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        manual->setValueNotifyingHost (start);
+        useHost->setValueNotifyingHost (0.0f);
+
+        manual->setValueNotifyingHost (c.sent);
+        useHost->setValueNotifyingHost (c.sent);
+
+        EXPECT_EQ (manual->getValue(), c.manualHolds);
+        EXPECT_EQ (useHost->getValue(), c.useHostHolds);
+        EXPECT_TRUE (std::isfinite (orbivex::test::rawValue (processor, ParameterIds::manualBpm)));
+        EXPECT_TRUE (std::isfinite (orbivex::test::rawValue (processor, ParameterIds::useHost)));
+        EXPECT_EQ (processor.getManualBpm(), 20.0 + 280.0 * c.manualHolds);
+        EXPECT_EQ (processor.isUsingHostBpm(), c.useHostHolds >= 0.5f);
+        EXPECT_TRUE (std::isfinite (processor.getEffectiveBpm()));
+
+        // The texts a host shows for what it sent are those of the value in force.
+        EXPECT_EQ (manual->getText (c.sent, 0), manual->getText (c.manualHolds, 0));
+        EXPECT_EQ (useHost->getText (c.sent, 0), useHost->getText (c.useHostHolds, 0));
+
+        const auto saved = orbivex::test::savedText (orbivex::test::saveState (processor));
+        EXPECT_FALSE (saved.containsIgnoreCase ("nan")) << saved;
+        EXPECT_FALSE (saved.containsIgnoreCase ("inf")) << saved;
+    }
+}
+
+// A value the parameter did not take as given is reported again, as the value in force, once the
+// message thread runs: the host and the editor's controls would otherwise keep what was sent.
+struct ValueRecorder final : juce::AudioProcessorParameter::Listener
+{
+    void parameterValueChanged (int, float newValue) override { values.push_back (newValue); }
+    void parameterGestureChanged (int, bool starting) override { gestures.push_back (starting); }
+
+    std::vector<float> values;
+    std::vector<bool> gestures;
+};
+
+TEST_F (ProcessorFixture, AValueNotTakenAsGivenIsReportedAsTheValueInForce)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+
+    for (const auto* id : { &ParameterIds::manualBpm, &ParameterIds::useHost })
+    {
+        for (const auto sent : { 2.0f, -1.0f, nan })
+        {
+            SCOPED_TRACE (*id + " " + juce::String (sent));
+            auto* parameter = processor.apvts.getParameter (*id);
+            ASSERT_NE (parameter, nullptr);
+            parameter->setValueNotifyingHost (0.0f);
+            orbivex::test::pumpMessages (20);
+
+            ValueRecorder recorder;
+            parameter->addListener (&recorder);
+            parameter->setValueNotifyingHost (sent);
+            orbivex::test::pumpUntil ([&recorder] { return recorder.values.size() >= 2; }, 2000);
+            parameter->removeListener (&recorder);
+
+            ASSERT_EQ (recorder.values.size(), 2u);
+            EXPECT_EQ (recorder.values.back(), parameter->getValue());
+            EXPECT_EQ (recorder.gestures, (std::vector<bool> { true, false }));
+        }
+    }
+
+    // A value taken as given is not reported twice.
+    auto* manual = processor.apvts.getParameter (ParameterIds::manualBpm);
+    ValueRecorder recorder;
+    manual->addListener (&recorder);
+    manual->setValueNotifyingHost (0.75f);
+    orbivex::test::pumpMessages (50);
+    manual->removeListener (&recorder);
+    EXPECT_EQ (recorder.values, (std::vector<float> { 0.75f }));
+}
+
+// Texts as a host hands them over to be read as a manual tempo; what the tempo is then.
+struct HostTextCase
+{
+    std::string text;
+    double tempo;
+};
+
+TEST_F (ProcessorFixture, AHostTextIsReadExactlyAndAnUnreadableOneKeepsTheTempo)
+{
+    constexpr auto current = 77.77;
+
+    const HostTextCase cases[] = {
+        { "98.5", 98.5 },
+        { " 142.37 ", 142.37 },
+        { "98.5 BPM", 98.5 },
+        { "1.2e4294967298", 300.0 },
+        { "1e-4294967298", 20.0 },
+        { "-1e400", 20.0 },
+        { std::string (300, '0') + "1.2e2", 120.0 },
+        { "500", 300.0 },
+        { "10", 20.0 },
+        { "123.456", 123.46 },
+        { "nan", current },
+        { "NaN", current },
+        { "-nan", current },
+        { "inf", current },
+        { "abc", current },
+        { "0x20", current },
+        { "", current },
+        { "12abc", current },
+    };
+
+    auto* manual = processor.apvts.getParameter (ParameterIds::manualBpm);
+    ASSERT_NE (manual, nullptr);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("\"" + c.text.substr (0, 40) + "\"");
+        setPlainValue (processor, ParameterIds::manualBpm, static_cast<float> (current));
+
+        const auto normalised = manual->getValueForText (juce::String (c.text));
+        ASSERT_TRUE (std::isfinite (normalised));
+        ASSERT_GE (normalised, 0.0f);
+        ASSERT_LE (normalised, 1.0f);
+
+        manual->setValueNotifyingHost (normalised);
+        EXPECT_EQ (processor.getManualBpm(), c.tempo);
+    }
+
+    // The switch reads its words as the framework always has.
+    auto* useHost = processor.apvts.getParameter (ParameterIds::useHost);
+    EXPECT_EQ (useHost->getValueForText ("Off"), 0.0f);
+    EXPECT_EQ (useHost->getValueForText ("on"), 1.0f);
+    EXPECT_EQ (useHost->getValueForText ("nan"), 0.0f);
 }
 
 TEST (ProcessorLayouts, AcceptsOnlyMatchingMonoOrStereo)

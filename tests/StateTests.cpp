@@ -29,30 +29,44 @@ TEST (Parameters, AreTheTwoTheHostSees)
     const auto& params = processor.getParameters();
     ASSERT_EQ (params.size(), 2);
 
-    auto* useHost = dynamic_cast<juce::AudioParameterBool*> (params[0]);
-    auto* manual = dynamic_cast<juce::AudioParameterFloat*> (params[1]);
+    // Hosts learn a parameter's kind only through these calls: a switch with two steps, and a
+    // continuous tempo.
+    auto* useHost = dynamic_cast<juce::RangedAudioParameter*> (params[0]);
+    auto* manual = dynamic_cast<juce::RangedAudioParameter*> (params[1]);
     ASSERT_NE (useHost, nullptr);
     ASSERT_NE (manual, nullptr);
 
     // Written out rather than taken from ParameterIds: saved projects and automation carry these names.
     EXPECT_EQ (useHost->getParameterID(), "useHost");
     EXPECT_EQ (useHost->getName (100), "Use Host BPM");
-    EXPECT_TRUE (useHost->get());
-    EXPECT_EQ (static_cast<juce::AudioProcessorParameter*> (useHost)->getDefaultValue(), 1.0f);
+    EXPECT_EQ (useHost->getValue(), 1.0f);
+    EXPECT_EQ (useHost->getDefaultValue(), 1.0f);
     EXPECT_TRUE (useHost->isAutomatable());
     EXPECT_TRUE (useHost->getLabel().isEmpty());
+    EXPECT_TRUE (useHost->isBoolean());
+    EXPECT_TRUE (useHost->isDiscrete());
+    EXPECT_EQ (useHost->getNumSteps(), 2);
 
     EXPECT_EQ (manual->getParameterID(), "manualBpm");
     EXPECT_EQ (manual->getName (100), "Manual BPM");
-    EXPECT_FLOAT_EQ (manual->get(), 120.0f);
-    EXPECT_EQ (manual->range.start, 20.0f);
-    EXPECT_EQ (manual->range.end, 300.0f);
-    EXPECT_EQ (manual->range.interval, 0.01f);
-    EXPECT_EQ (manual->range.skew, 1.0f);
+    EXPECT_FLOAT_EQ (manual->convertFrom0to1 (manual->getValue()), 120.0f);
+    EXPECT_FLOAT_EQ (manual->convertFrom0to1 (manual->getDefaultValue()), 120.0f);
+    const auto& range = manual->getNormalisableRange();
+    EXPECT_EQ (range.start, 20.0f);
+    EXPECT_EQ (range.end, 300.0f);
+    EXPECT_EQ (range.interval, 0.01f);
+    EXPECT_EQ (range.skew, 1.0f);
     EXPECT_TRUE (manual->isAutomatable());
     EXPECT_TRUE (manual->getLabel().isEmpty());
+    EXPECT_FALSE (manual->isBoolean());
+    EXPECT_FALSE (manual->isDiscrete());
+    EXPECT_EQ (manual->getNumSteps(), juce::AudioProcessor::getDefaultNumParameterSteps());
     EXPECT_EQ (manual->getVersionHint(), 0);
     EXPECT_EQ (useHost->getVersionHint(), 0);
+    EXPECT_EQ (manual->getCategory(), juce::AudioProcessorParameter::genericParameter);
+    EXPECT_EQ (useHost->getCategory(), juce::AudioProcessorParameter::genericParameter);
+    EXPECT_FALSE (manual->isMetaParameter());
+    EXPECT_FALSE (manual->isOrientationInverted());
 }
 
 TEST (Parameters, ManualTempoIsClampedAndSnapped)

@@ -346,7 +346,8 @@ class Session:
         self.run("xdotool", "key", "--clearmodifiers", *names)
 
     def type_text(self, text):
-        self.run("xdotool", "type", "--delay", "40", text)
+        # "--" ends the options, so a text may start with a minus sign.
+        self.run("xdotool", "type", "--delay", "40", "--", text)
 
     def hold_clipboard(self, text):
         """Puts a marker on the clipboard, owned by an xclip of ours, so that every read that follows

@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""The standalone Orbivex on screens smaller than its window, one private Xvfb of each size.
+
+On each, the window must lie inside the screen, title bar and all, and a click on its close button
+(drawn at the right end of the title bar) must end the program.
+
+Usage: run_small_screen.py STANDALONE --render ORBIVEX_RENDER [--out DIR]
+"""
+
+import os
+import sys
+import time
+
+import run_e2e
+from run_e2e import CheckFailed
+
+# Width and height of each screen; the window's minimum is larger than every one of them in at
+# least one direction.
+SCREENS = ((800, 600), (1024, 600), (640, 480), (1024, 768))
+
+# Where the close button sits, from the window's top-right corner: the framework draws the title
+# bar's buttons at its right end, a title bar's height wide each.
+CLOSE_FROM_RIGHT = 12
+CLOSE_FROM_TOP = 12
+
+
+def screen_case(e2e, width, height):
+    def check():
+        session = e2e.s
+        window = session.find_window("Orbivex")
+        time.sleep(1.0)
+        x, y, w, h = session.geometry(window)
+        session.screenshot("screen-%dx%d" % (width, height))
+        if x < 0 or y < 0 or x + w > width or y + h > height:
+            raise CheckFailed("the window (%d, %d, %d x %d) is not inside the %d x %d screen" % (x, y, w, h, width, height))
+
+        session.click(x + w - CLOSE_FROM_RIGHT, y + CLOSE_FROM_TOP)
+        deadline = time.monotonic() + 10
+        while session.app_running():
+            if time.monotonic() > deadline:
+                raise CheckFailed("a click on the close button at (%d, %d) did not end the program" % (x + w - CLOSE_FROM_RIGHT, y + CLOSE_FROM_TOP))
+            time.sleep(0.1)
+
+    return check
+
+
+def main():
+    # run() takes its output folder from --out; each screen gets a folder of its own below it.
+    arguments = list(sys.argv)
+    out_at = arguments.index("--out") + 1 if "--out" in arguments else None
+    base_out = arguments[out_at] if out_at else os.path.join(os.getcwd(), "small-screen")
+    if out_at is None:
+        arguments += ["--out", base_out]
+        out_at = len(arguments) - 1
+
+    exit_code = 0
+    for width, height in SCREENS:
+        run_e2e.SCREEN = (width, height)
+        arguments[out_at] = os.path.join(base_out, "%dx%d" % (width, height))
+        sys.argv = list(arguments)
+
+        def cases(e2e, width=width, height=height):
+            e2e.s.start_app()
+            e2e.check("on a %d x %d screen the window fits and closes" % (width, height), screen_case(e2e, width, height))
+
+        exit_code |= run_e2e.run(__doc__.splitlines()[0], "small-screen", cases)
+    return exit_code
+
+
+if __name__ == "__main__":
+    sys.exit(main())
