@@ -302,8 +302,12 @@ void expectShortFiniteNumbers (const juce::String& text)
     words.addTokens (text, " \t\n", {});
 
     for (const auto& word : words)
+    {
         if (word.containsOnly ("0123456789.-"))
+        {
             EXPECT_LE (word.length(), 13) << word;
+        }
+    }
 }
 
 struct ExtremeTempo
