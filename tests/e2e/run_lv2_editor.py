@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The LV2 bundle's editor in a real LV2 host: jalv on a private dummy JACK server, under Xvfb.
 
-A JACK timebase master of ours plays the transport at 140 BPM, then stops it. A stopped transport
-gives the plug-in blocks without any position, so the table copied after that must still be the
-host's 140 BPM. Screenshots of both moments land in the output folder.
+A JACK timebase master of ours plays the transport at 140 BPM, then stops it. jalv sends the
+plug-in a position only when the transport changes (it starts, stops, jumps or changes tempo), so
+nearly every block comes without one, while it plays and after it stops: the table copied at either
+moment must be at the host's 140 BPM. Screenshots of both moments land in the output folder.
 
 Usage: run_lv2_editor.py BUNDLE --render ORBIVEX_RENDER [--out DIR]
 
@@ -123,6 +124,7 @@ def lv2_session(e2e):
     e2e.check("the table follows the host's tempo", expect_host_tempo("while the transport plays"))
 
     # Stopped, jalv sends one last position and then none; a few hundred blocks go by without one.
+    # A plug-in that forgot the tempo on such a block shows its manual 120 BPM in both checks.
     s.transport_command("stop")
     time.sleep(2.0)
     e2e.check("the last tempo stays once blocks come without a position", expect_host_tempo("after the transport stopped"))
