@@ -17,6 +17,7 @@ CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=$(CONFIG) $(JUCE_FLAGS)
 
 STANDALONE := $(BUILD_DIR)/Orbivex_artefacts/$(CONFIG)/Standalone/Orbivex
 VST3_BUNDLE := $(BUILD_DIR)/Orbivex_artefacts/$(CONFIG)/VST3/Orbivex.vst3
+LV2_BUNDLE := $(BUILD_DIR)/Orbivex_artefacts/$(CONFIG)/LV2/Orbivex.lv2
 
 # The validators are not ours and not in Debian; these are where the team's prebuilt copies live.
 PLUGINVAL ?= $(wildcard ../shared/tools/pluginval-1.0.3/pluginval)
@@ -68,9 +69,10 @@ bench: deps
 ICON_SIZES := 16 32 48 256
 
 install: build
-	mkdir -p $(HOME)/.vst3 $(HOME)/.local/bin $(HOME)/.local/share/applications
-	rm -rf $(HOME)/.vst3/Orbivex.vst3
+	mkdir -p $(HOME)/.vst3 $(HOME)/.lv2 $(HOME)/.local/bin $(HOME)/.local/share/applications
+	rm -rf $(HOME)/.vst3/Orbivex.vst3 $(HOME)/.lv2/Orbivex.lv2
 	cp -R $(VST3_BUNDLE) $(HOME)/.vst3/
+	cp -R $(LV2_BUNDLE) $(HOME)/.lv2/
 	install -m 755 $(STANDALONE) $(HOME)/.local/bin/Orbivex
 	for size in $(ICON_SIZES); do \
 	    install -D -m 644 assets/orbivex_icon_$$size.png $(HOME)/.local/share/icons/hicolor/$${size}x$${size}/apps/orbivex.png; \
@@ -83,7 +85,7 @@ package: configure
 	    echo "make package: packages are made from Debian's JUCE only; upstream JUCE compiles its own libpng and libjpeg in"; \
 	    exit 1; \
 	fi
-	cmake --build $(BUILD_DIR) --target Orbivex_VST3 Orbivex_Standalone --parallel $(JOBS)
+	cmake --build $(BUILD_DIR) --target Orbivex_VST3 Orbivex_LV2 Orbivex_Standalone --parallel $(JOBS)
 	cd $(BUILD_DIR) && cpack -C $(CONFIG)
 
 # pluginval at its strictest and the VST 3 SDK's validator on the built bundle.

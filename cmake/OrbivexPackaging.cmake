@@ -37,20 +37,24 @@ file (MAKE_DIRECTORY "${generated_dir}")
 orbivex_gzip_for_package ("${packaging_dir}/changelog" "${doc_dir}")
 orbivex_gzip_for_package ("${packaging_dir}/Orbivex.1" "share/man/man1")
 
-install (DIRECTORY "$<GENEX_EVAL:$<TARGET_PROPERTY:Orbivex_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
-    DESTINATION lib/vst3
-    COMPONENT orbivex
-    FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
-    DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# Hosts find each bundle in its format's folder; their loaders only need to read the modules.
+foreach (format IN ITEMS VST3 LV2)
+    string (TOLOWER "${format}" folder)
+    install (DIRECTORY "$<GENEX_EVAL:$<TARGET_PROPERTY:Orbivex_${format},JUCE_PLUGIN_ARTEFACT_FILE>>"
+        DESTINATION "lib/${folder}"
+        COMPONENT orbivex
+        FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+        DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+endforeach ()
 
 install (TARGETS Orbivex_Standalone RUNTIME DESTINATION bin COMPONENT orbivex)
 
-# install(DIRECTORY) never strips, so the module inside the bundle is stripped here, and both
-# binaries lose the compiler's notes, as Debian's own packages do.
+# install(DIRECTORY) never strips, so the modules inside the bundles are stripped here, and every
+# binary loses the compiler's notes, as Debian's own packages do.
 install (CODE "
     if (CMAKE_INSTALL_DO_STRIP)
         set (root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
-        file (GLOB binaries \"\${root}/lib/vst3/Orbivex.vst3/Contents/*-linux/*.so\" \"\${root}/bin/Orbivex\")
+        file (GLOB binaries \"\${root}/lib/vst3/Orbivex.vst3/Contents/*-linux/*.so\" \"\${root}/lib/lv2/Orbivex.lv2/*.so\" \"\${root}/bin/Orbivex\")
         foreach (binary IN LISTS binaries)
             execute_process (COMMAND \"${CMAKE_STRIP}\" --strip-unneeded --remove-section=.comment --remove-section=.note \"\${binary}\" COMMAND_ERROR_IS_FATAL ANY)
         endforeach ()
@@ -79,7 +83,7 @@ set (CPACK_PACKAGE_NAME orbivex)
 set (CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set (CPACK_PACKAGE_VENDOR "Zarnith")
 set (CPACK_PACKAGE_CONTACT "${ORBIVEX_PACKAGE_MAINTAINER}")
-set (CPACK_PACKAGE_DESCRIPTION_SUMMARY "tempo and pitch reference (VST3 plug-in and standalone program)")
+set (CPACK_PACKAGE_DESCRIPTION_SUMMARY "tempo and pitch reference (VST3 and LV2 plug-in, standalone program)")
 set (CPACK_PACKAGE_DIRECTORY "${CMAKE_BINARY_DIR}/packages")
 # The tests find the two artefacts by these names.
 set (ORBIVEX_PACKAGE_DEB "orbivex_${PROJECT_VERSION}_${ORBIVEX_DEB_ARCHITECTURE}.deb")
@@ -101,7 +105,8 @@ lasts, from a whole bar down to 1/512, as straight, dotted and triplet notes
 in milliseconds, hertz and seconds, and a note frequency chart tuned to
 A4 = 440 Hz. Either table copies to the clipboard with one button.
 .
-The package holds the VST3 plug-in, which a digital audio workstation finds
-in /usr/lib/vst3, and the same editor as a standalone program.")
+The package holds the plug-in in two formats, which a digital audio
+workstation finds in /usr/lib/vst3 and /usr/lib/lv2, and the same editor as
+a standalone program.")
 
 include (CPack)

@@ -16,6 +16,11 @@ packages=(
     xvfb xauth xdotool xclip imagemagick x11-utils python3
     # `make package` and its tests: dpkg-shlibdeps, lintian, and file for the stripped check
     dpkg-dev lintian file
+    # the LV2 bundle's tests: lv2_validate with the LV2 schemas, sord_validate and sordi under it,
+    # lv2ls and lv2info (the same names on Debian 12 and 13)
+    lv2-dev sordi lilv-utils
+    # an LV2 host for the editor's end-to-end test, on a dummy JACK server of its own
+    jalv jackd2
     # what the prebuilt pluginval loads at run time (`make validate`)
     libflac12 libvorbisenc2 libvorbisfile3 libvorbis0a libogg0 libjpeg62-turbo libpng16-16 libasound2 libfreetype6
 )

@@ -613,11 +613,12 @@ class EndToEnd:
         self.s.screenshot("about")
 
 
-def run(description, default_out, checks):
-    """Parses STANDALONE --render ORBIVEX_RENDER [--out DIR], starts a private X server and runs checks(e2e) against it; the
-    exit code for the script. Everything started is stopped however the run ends."""
+def run(description, default_out, checks, session_class=None, program="standalone"):
+    """Parses PROGRAM --render ORBIVEX_RENDER [--out DIR], starts a private X server and runs checks(e2e) against it; the
+    exit code for the script. Everything started is stopped however the run ends. A session_class of the caller's
+    starts another program than the standalone in start_app()."""
     parser = argparse.ArgumentParser(description=description)
-    parser.add_argument("standalone")
+    parser.add_argument(program)
     parser.add_argument("--render", required=True, help="the built orbivex-render, which prints the editor's layout")
     parser.add_argument("--out", default=os.path.join(os.getcwd(), default_out))
     args = parser.parse_args()
@@ -626,7 +627,7 @@ def run(description, default_out, checks):
     shutil.rmtree(out_dir, ignore_errors=True)
     os.makedirs(out_dir)
 
-    session = Session(os.path.abspath(args.standalone), out_dir)
+    session = (session_class or Session)(os.path.abspath(getattr(args, program)), out_dir)
 
     def stop_on_signal(signum, _frame):
         raise SystemExit(128 + signum)

@@ -15,11 +15,17 @@ fail()
 }
 
 bundle_module=usr/lib/vst3/Orbivex.vst3/Contents/x86_64-linux/Orbivex.so
+lv2_bundle=usr/lib/lv2/Orbivex.lv2
+lv2_module=$lv2_bundle/libOrbivex.so
 program=usr/bin/Orbivex
 desktop=usr/share/applications/orbivex.desktop
 
 expected=(
     "$bundle_module"
+    "$lv2_module"
+    "$lv2_bundle/manifest.ttl"
+    "$lv2_bundle/dsp.ttl"
+    "$lv2_bundle/ui.ttl"
     "$program"
     "$desktop"
     usr/share/doc/orbivex/copyright
@@ -34,11 +40,13 @@ for path in "${expected[@]}"; do
     [ -f "$root/$path" ] || fail "the package has no /$path"
 done
 
-# Hosts look for the module by the bundle's layout, and its loader only needs to read it.
-[ "$(stat -c %a "$root/$bundle_module")" = 644 ] || fail "/$bundle_module is not mode 644"
+# Hosts look for the modules by the bundles' layout, and their loaders only need to read them.
+for module in "$bundle_module" "$lv2_module"; do
+    [ "$(stat -c %a "$root/$module")" = 644 ] || fail "/$module is not mode 644"
+done
 [ -x "$root/$program" ] || fail "/$program is not executable"
 
-for binary in "$root/$bundle_module" "$root/$program"; do
+for binary in "$root/$bundle_module" "$root/$lv2_module" "$root/$program"; do
     file -b "$binary" | grep -q ', stripped' || fail "${binary#"$root"} is not stripped"
 done
 
@@ -63,7 +71,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'libc6 (>= ' <<< "$depends" || fail "Depends has no versioned libc6, so it was not computed: '$depends'"
 depended_packages=$(tr ',' '\n' <<< "$depends" | sed 's/^ *//; s/ .*//')
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-for soname in $(objdump -p "$root/$bundle_module" "$root/$program" | awk '/NEEDED/ { print $2 }' | sort -u); do
+for soname in $(objdump -p "$root/$bundle_module" "$root/$lv2_module" "$root/$program" | awk '/NEEDED/ { print $2 }' | sort -u); do
     owner=$(dpkg -S "*/$multiarch/$soname" 2>/dev/null | head -n 1 | cut -d: -f1)
     if [ -z "$owner" ]; then
         fail "no installed package provides $soname"

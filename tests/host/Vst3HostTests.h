@@ -1,8 +1,0 @@
-#pragma once
-
-#include <juce_core/juce_core.h>
-
-namespace orbivex::test
-{
-juce::String& bundlePath();
-}
