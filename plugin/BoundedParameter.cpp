@@ -67,7 +67,7 @@ void BoundedParameter::setValue (float newValue)
 
     // The host, the editor's attachments and the parameter state were or will be told the value
     // as given; they learn the one in force once the message thread gets to it.
-    if (bounded != newValue)
+    if (std::isnan (newValue) || newValue < 0.0f || newValue > 1.0f)
         triggerAsyncUpdate();
 }
 

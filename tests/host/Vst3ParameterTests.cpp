@@ -1,5 +1,6 @@
 #include "HostedBundle.h"
 
+#include "editor/JuceCompat.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -160,7 +161,7 @@ TEST_F (Vst3HostedTempo, NormalisedValuesAreKeptFiniteAndInRangeAndReportedBack)
         manual->setValue (c.sent);
         useHost->setValue (c.sent);
 
-        const auto readBack = [&] { return manual->getValue() == c.manualReadsBack && useHost->getValue() == c.useHostReadsBack; };
+        const auto readBack = [&] { return orbivex::exactlyEqual (manual->getValue(), c.manualReadsBack) && orbivex::exactlyEqual (useHost->getValue(), c.useHostReadsBack); };
         EXPECT_TRUE (settle (readBack)) << "the host reads " << manual->getValue() << " and " << useHost->getValue();
 
         const auto saved = savedParameters (*instance);
