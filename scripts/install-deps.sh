@@ -1,11 +1,25 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the standalone need.
-# Skips what is already there; uses sudo only when not running as root.
+# Installs every Debian package the build, the tests and the standalone need, on Debian 12
+# (bookworm, JUCE 7.0.5) or Debian 13 (trixie, JUCE 8.0.6). Skips what is already there; uses sudo
+# only when not running as root.
 set -euo pipefail
+
+# The two releases name a few packages differently: the compiler's runtime follows its clang, and
+# Debian 13 has no clang-format 14 (its own formats a few constructs differently; CI checks the
+# formatting on Debian 12).
+release=$(. /etc/os-release && echo "${VERSION_ID:-}")
+case "$release" in
+    12) release_packages=(clang-format libclang-rt-14-dev) ;;
+    13) release_packages=(clang-format libclang-rt-19-dev) ;;
+    *)
+        echo "install-deps: this is Debian '${release:-unknown}' (/etc/os-release); the build knows the packages of Debian 12 and 13 only" >&2
+        exit 1
+        ;;
+esac
 
 packages=(
     build-essential cmake make pkg-config git
-    clang clang-format libclang-rt-14-dev
+    clang "${release_packages[@]}"
     juce-modules-source
     libgtest-dev libbenchmark-dev
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxcomposite-dev libxcursor-dev
@@ -14,8 +28,6 @@ packages=(
     xvfb xauth xdotool xclip imagemagick x11-utils python3
     # `make package` and its tests: dpkg-shlibdeps, lintian, and file for the stripped check
     dpkg-dev lintian file
-    # what the prebuilt pluginval loads at run time (`make validate`)
-    libflac12 libvorbisenc2 libvorbisfile3 libvorbis0a libogg0 libjpeg62-turbo libpng16-16 libasound2 libfreetype6
 )
 
 missing=()
