@@ -1,4 +1,4 @@
-# Two commands for a fresh Debian 12 machine: `make run` and `make test`.
+# Two commands for a fresh Debian 12 or 13 machine: `make run` and `make test`.
 BUILD_DIR ?= build
 CONFIG ?= Release
 JOBS ?= $(shell nproc)
@@ -18,9 +18,9 @@ CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=$(CONFIG) $(JUCE_FLAGS)
 STANDALONE := $(BUILD_DIR)/Orbivex_artefacts/$(CONFIG)/Standalone/Orbivex
 VST3_BUNDLE := $(BUILD_DIR)/Orbivex_artefacts/$(CONFIG)/VST3/Orbivex.vst3
 
-# The validators are not ours and not in Debian; these are where the team's prebuilt copies live.
-PLUGINVAL ?= $(wildcard ../shared/tools/pluginval-1.0.3/pluginval)
-VST3_VALIDATOR ?= $(wildcard ../shared/tools/vst3-validator-3.7.14/validator)
+# The validators are neither ours nor Debian packages: `make validate` runs only with both given.
+PLUGINVAL ?=
+VST3_VALIDATOR ?=
 
 .PHONY: deps configure build run test test-asan test-tsan fuzz bench install package validate docs clean format check-format
 
@@ -86,8 +86,15 @@ package: configure
 	cmake --build $(BUILD_DIR) --target Orbivex_VST3 Orbivex_Standalone --parallel $(JOBS)
 	cd $(BUILD_DIR) && cpack -C $(CONFIG)
 
-# pluginval at its strictest and the VST 3 SDK's validator on the built bundle.
-validate: configure
+# pluginval at its strictest and the VST 3 SDK's validator on the built bundle. Says what it needs
+# before building anything when either is missing.
+validate:
+	@if [ -z "$(PLUGINVAL)" ] || [ -z "$(VST3_VALIDATOR)" ]; then \
+	    echo "make validate needs pluginval and the VST 3 SDK's validator, which are not Debian packages:"; \
+	    echo "    make validate PLUGINVAL=/path/to/pluginval VST3_VALIDATOR=/path/to/validator"; \
+	    exit 1; \
+	fi
+	$(MAKE) configure
 	cmake --build $(BUILD_DIR) --target Orbivex_VST3 --parallel $(JOBS)
 	bash scripts/validate.sh "$(VST3_BUNDLE)" "$(PLUGINVAL)" "$(VST3_VALIDATOR)" $(BUILD_DIR)/validate
 
