@@ -41,8 +41,9 @@ run: configure
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure --timeout 600
 
-# The whole suite again under AddressSanitizer with UndefinedBehaviorSanitizer, and under
-# ThreadSanitizer; each in its own build directory, in Debug so the framework's assertions run too.
+# The whole suite again under AddressSanitizer with UndefinedBehaviorSanitizer, and the tests that
+# run threads under ThreadSanitizer; each in its own build directory, in Debug so the framework's
+# assertions run too.
 # The AddressSanitizer build uses clang, so it also builds and briefly runs the saved-state fuzzer.
 test-asan: deps
 	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug $(JUCE_FLAGS) -DORBIVEX_SANITIZER=address -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
@@ -51,7 +52,7 @@ test-asan: deps
 
 test-tsan: deps
 	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=Debug $(JUCE_FLAGS) -DORBIVEX_SANITIZER=thread
-	cmake --build $(TSAN_DIR) --parallel $(JOBS)
+	cmake --build $(TSAN_DIR) --target OrbivexTests OrbivexHostTests --parallel $(JOBS)
 	cd $(TSAN_DIR) && ctest --output-on-failure --timeout 900
 
 # libFuzzer on the saved-state reader, built with clang in a Release build of its own, for FUZZ_SECONDS.

@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 release=${1:-trixie}
-jobs=${JOBS:-4}
+jobs=${JOBS:-$(nproc)}
 
 fail()
 {
@@ -33,17 +33,21 @@ git_dir=$(cd "$(git rev-parse --git-common-dir)" && pwd)
 
 root=$(mktemp -d "${TMPDIR:-/var/tmp}/orbivex-$release.XXXXXX")
 
+mounts_under_root()
+{
+    awk -v root="$root" '$5 == root || index($5, root "/") == 1 { print $5 }' /proc/self/mountinfo
+}
+
 # Deepest first, so a mount inside another comes off before it; only then can the root go, and
 # --one-file-system keeps rm out of anything still mounted.
 cleanup()
 {
     local status=$?
-    local mounts
-    mounts=$(awk -v root="$root" 'index($5, root "/") == 1 { print $5 }' /proc/self/mountinfo | sort -r)
-    for mount in $mounts; do
+    local mount
+    for mount in $(mounts_under_root | sort -r); do
         umount "$mount" || umount -l "$mount" || true
     done
-    if awk -v root="$root" 'index($5, root "/") == 1 { found = 1 } END { exit ! found }' /proc/self/mountinfo; then
+    if [ -n "$(mounts_under_root)" ]; then
         echo "debian-root: mounts under $root remain; the root is left in place" >&2
     else
         rm -rf --one-file-system "$root"
@@ -63,9 +67,14 @@ debootstrap --variant=minbase --include=git,make,ca-certificates "$release" "$ro
     { tail -n 30 "$root.debootstrap.log" >&2; rm -f "$root.debootstrap.log"; fail "debootstrap $release failed"; }
 rm -f "$root.debootstrap.log"
 
+# The root is a private mount of its own, so nothing mounted in it (the devpts instance over the
+# bound /dev above all) shows up in, or comes off, this machine's own tree.
+mount --bind "$root" "$root"
+mount --make-private "$root"
 mount -t proc proc "$root/proc"
 mount -t sysfs sysfs "$root/sys"
 mount --bind /dev "$root/dev"
+mount --make-private "$root/dev"
 mount -t devpts devpts "$root/dev/pts" -o newinstance,ptmxmode=0666
 mount -t tmpfs tmpfs "$root/dev/shm"
 mkdir -p "$root/mnt/orbivex.git"
