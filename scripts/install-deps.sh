@@ -4,13 +4,12 @@
 # only when not running as root.
 set -euo pipefail
 
-# The two releases name a few packages differently: the compiler's runtime follows its clang, and
-# Debian 13 has no clang-format 14 (its own formats a few constructs differently; CI checks the
-# formatting on Debian 12).
+# The compiler's runtime is named after the release's clang (14 or 19). Each release's clang-format
+# is its own as well; 19 formats this code exactly as 14 does.
 release=$(. /etc/os-release && echo "${VERSION_ID:-}")
 case "$release" in
-    12) release_packages=(clang-format libclang-rt-14-dev) ;;
-    13) release_packages=(clang-format libclang-rt-19-dev) ;;
+    12) release_packages=(libclang-rt-14-dev) ;;
+    13) release_packages=(libclang-rt-19-dev) ;;
     *)
         echo "install-deps: this is Debian '${release:-unknown}' (/etc/os-release); the build knows the packages of Debian 12 and 13 only" >&2
         exit 1
@@ -19,7 +18,7 @@ esac
 
 packages=(
     build-essential cmake make pkg-config git
-    clang "${release_packages[@]}"
+    clang clang-format "${release_packages[@]}"
     juce-modules-source
     libgtest-dev libbenchmark-dev
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxcomposite-dev libxcursor-dev
