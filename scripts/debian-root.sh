@@ -32,6 +32,8 @@ commit=$(git rev-parse HEAD)
 git_dir=$(cd "$(git rev-parse --git-common-dir)" && pwd)
 
 root=$(mktemp -d "${TMPDIR:-/var/tmp}/orbivex-$release.XXXXXX")
+# Its / must be open to the root's own system users (apt's downloads, man-db's triggers).
+chmod 755 "$root"
 
 mounts_under_root()
 {
