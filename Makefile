@@ -1,4 +1,4 @@
-# Two commands for a fresh Debian 12 machine: `make run` and `make test`.
+# Two commands for a fresh Debian 12 or 13 machine: `make run` and `make test`.
 BUILD_DIR ?= build
 CONFIG ?= Release
 JOBS ?= $(shell nproc)
@@ -19,9 +19,9 @@ STANDALONE := $(BUILD_DIR)/Orbivex_artefacts/$(CONFIG)/Standalone/Orbivex
 VST3_BUNDLE := $(BUILD_DIR)/Orbivex_artefacts/$(CONFIG)/VST3/Orbivex.vst3
 LV2_BUNDLE := $(BUILD_DIR)/Orbivex_artefacts/$(CONFIG)/LV2/Orbivex.lv2
 
-# The validators are not ours and not in Debian; these are where the team's prebuilt copies live.
-PLUGINVAL ?= $(wildcard ../shared/tools/pluginval-1.0.3/pluginval)
-VST3_VALIDATOR ?= $(wildcard ../shared/tools/vst3-validator-3.7.14/validator)
+# The validators are neither ours nor Debian packages: `make validate` runs only with both given.
+PLUGINVAL ?=
+VST3_VALIDATOR ?=
 
 .PHONY: deps configure build run test test-asan test-tsan fuzz bench install package validate docs clean format check-format
 
@@ -42,8 +42,9 @@ run: configure
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure --timeout 600
 
-# The whole suite again under AddressSanitizer with UndefinedBehaviorSanitizer, and under
-# ThreadSanitizer; each in its own build directory, in Debug so the framework's assertions run too.
+# The whole suite again under AddressSanitizer with UndefinedBehaviorSanitizer, and the tests that
+# run threads under ThreadSanitizer; each in its own build directory, in Debug so the framework's
+# assertions run too.
 # The AddressSanitizer build uses clang, so it also builds and briefly runs the saved-state fuzzer.
 test-asan: deps
 	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug $(JUCE_FLAGS) -DORBIVEX_SANITIZER=address -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
@@ -52,7 +53,7 @@ test-asan: deps
 
 test-tsan: deps
 	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=Debug $(JUCE_FLAGS) -DORBIVEX_SANITIZER=thread
-	cmake --build $(TSAN_DIR) --parallel $(JOBS)
+	cmake --build $(TSAN_DIR) --target OrbivexTests OrbivexHostTests --parallel $(JOBS)
 	cd $(TSAN_DIR) && ctest --output-on-failure --timeout 900
 
 # libFuzzer on the saved-state reader, built with clang in a Release build of its own, for FUZZ_SECONDS.
@@ -88,8 +89,15 @@ package: configure
 	cmake --build $(BUILD_DIR) --target Orbivex_VST3 Orbivex_LV2 Orbivex_Standalone --parallel $(JOBS)
 	cd $(BUILD_DIR) && cpack -C $(CONFIG)
 
-# pluginval at its strictest and the VST 3 SDK's validator on the built bundle.
-validate: configure
+# pluginval at its strictest and the VST 3 SDK's validator on the built bundle. Says what it needs
+# before building anything when either is missing.
+validate:
+	@if [ -z "$(PLUGINVAL)" ] || [ -z "$(VST3_VALIDATOR)" ]; then \
+	    echo "make validate needs pluginval and the VST 3 SDK's validator, which are not Debian packages:"; \
+	    echo "    make validate PLUGINVAL=/path/to/pluginval VST3_VALIDATOR=/path/to/validator"; \
+	    exit 1; \
+	fi
+	$(MAKE) configure
 	cmake --build $(BUILD_DIR) --target Orbivex_VST3 --parallel $(JOBS)
 	bash scripts/validate.sh "$(VST3_BUNDLE)" "$(PLUGINVAL)" "$(VST3_VALIDATOR)" $(BUILD_DIR)/validate
 

@@ -1,11 +1,25 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the standalone need.
-# Skips what is already there; uses sudo only when not running as root.
+# Installs every Debian package the build, the tests and the standalone need, on Debian 12
+# (bookworm, JUCE 7.0.5) or Debian 13 (trixie, JUCE 8.0.6). Skips what is already there; uses sudo
+# only when not running as root.
 set -euo pipefail
+
+# The compiler's runtime is named after the release's clang (14 or 19). Each release's clang-format
+# is its own as well; 19 formats this code exactly as 14 does. Debian 13 moved JACK's command-line
+# tools (jack_wait, jack_transport) out of jackd2 into a package of their own.
+release=$(. /etc/os-release && echo "${VERSION_ID:-}")
+case "$release" in
+    12) release_packages=(libclang-rt-14-dev) ;;
+    13) release_packages=(libclang-rt-19-dev jack-example-tools) ;;
+    *)
+        echo "install-deps: this is Debian '${release:-unknown}' (/etc/os-release); the build knows the packages of Debian 12 and 13 only" >&2
+        exit 1
+        ;;
+esac
 
 packages=(
     build-essential cmake make pkg-config git
-    clang clang-format libclang-rt-14-dev
+    clang clang-format "${release_packages[@]}"
     juce-modules-source
     libgtest-dev libbenchmark-dev
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxcomposite-dev libxcursor-dev
@@ -21,8 +35,6 @@ packages=(
     lv2-dev sordi lilv-utils
     # an LV2 host for the editor's end-to-end test, on a dummy JACK server of its own
     jalv jackd2
-    # what the prebuilt pluginval loads at run time (`make validate`)
-    libflac12 libvorbisenc2 libvorbisfile3 libvorbis0a libogg0 libjpeg62-turbo libpng16-16 libasound2 libfreetype6
 )
 
 missing=()

@@ -22,7 +22,7 @@ require_tool()
 {
     local what=$1 path=$2 variable=$3
     if [ -z "$path" ]; then
-        fail "$what not found: it is not in ../shared/tools/; give its path with $variable=/path/to/it"
+        fail "$what not given: set $variable=/path/to/it"
     fi
     if [ ! -x "$path" ]; then
         fail "$what '$path' ($variable) is not an executable file"

@@ -42,32 +42,45 @@ juce::Image renderEditor (int width, int height, bool noteChart)
     return image;
 }
 
-// The editor's pixels exactly as Debian's JUCE 7.0.5 draws them (another JUCE draws text a few
-// levels differently, so only that build runs this). Code that only moves things around must leave
-// every digest as it is; a deliberate change to the look replaces them with the ones printed.
+// The editor's pixels exactly as each of Debian's JUCE packages draws them: JUCE 8 places and
+// smooths text a few levels differently, so each framework keeps digests of its own. Code that only
+// moves things around must leave every digest as it is; a deliberate change to the look replaces
+// them, on both frameworks, with the ones printed.
+struct RenderCase
+{
+    int width, height;
+    bool noteChart;
+    const char* juce705Digest;
+    const char* juce806Digest;
+};
+
+constexpr RenderCase renderCases[] = {
+    { 1040, 620, false, "260c6f3dbb8ebac5", "589b908576f7da9d" },
+    { 1040, 620, true, "5f4ecb52defab46e", "84ac7f85da014b25" },
+    { 1180, 860, false, "59b5941831550cf4", "a9dc77327e38ebe3" },
+    { 1180, 860, true, "c4acca48722d8ce0", "0d61ca231e34e196" },
+    { 1300, 760, false, "7170935ef2b0270f", "79d3187cad56ef8c" },
+    { 1300, 760, true, "d744f34b6f7e776d", "240bbee20a903703" },
+    { 1600, 1250, false, "55045949ed70a0f6", "200f8436b1721024" },
+    { 1600, 1250, true, "37ea7cf74cf1e800", "6730d8f01e7fa619" },
+};
+
+const char* expectedDigest (const RenderCase& c)
+{
+#if JUCE_MAJOR_VERSION == 7 && JUCE_MINOR_VERSION == 0 && JUCE_BUILDNUMBER == 5
+    return c.juce705Digest;
+#elif JUCE_MAJOR_VERSION == 8 && JUCE_MINOR_VERSION == 0 && JUCE_BUILDNUMBER == 6
+    return c.juce806Digest;
+#else
+#error "pixel digests are kept for Debian's JUCE 7.0.5 and 8.0.6 only"
+#endif
+}
+
 TEST (EditorRender, EveryDesignSizeDrawsTheSamePixelsInBothViews)
 {
-    struct Case
-    {
-        int width, height;
-        bool noteChart;
-        const char* digest;
-    };
-
-    const Case cases[] = {
-        { 1040, 620, false, "260c6f3dbb8ebac5" },
-        { 1040, 620, true, "5f4ecb52defab46e" },
-        { 1180, 860, false, "59b5941831550cf4" },
-        { 1180, 860, true, "c4acca48722d8ce0" },
-        { 1300, 760, false, "7170935ef2b0270f" },
-        { 1300, 760, true, "d744f34b6f7e776d" },
-        { 1600, 1250, false, "55045949ed70a0f6" },
-        { 1600, 1250, true, "37ea7cf74cf1e800" },
-    };
-
     const juce::File outputDir (ORBIVEX_RENDER_OUTPUT_DIR);
 
-    for (const auto& c : cases)
+    for (const auto& c : renderCases)
     {
         const auto name = juce::String (c.noteChart ? "chart-" : "timing-") + juce::String (c.width) + "x" + juce::String (c.height) + ".png";
         SCOPED_TRACE (name);
@@ -75,7 +88,7 @@ TEST (EditorRender, EveryDesignSizeDrawsTheSamePixelsInBothViews)
         const auto image = renderEditor (c.width, c.height, c.noteChart);
         ASSERT_EQ (image.getBounds(), juce::Rectangle<int> (c.width, c.height));
 
-        if (const auto digest = pixelDigest (image); digest != c.digest)
+        if (const auto digest = pixelDigest (image); digest != expectedDigest (c))
         {
             // Kept for a look beside `orbivex-render <file> <width> <height> [chart]` from an earlier commit.
             const auto file = outputDir.getChildFile (name);

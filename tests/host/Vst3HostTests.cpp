@@ -72,19 +72,28 @@ TEST (Vst3Bundle, ModuleInfoMatchesThePluginsIdentity)
     const auto* classes = info["Classes"].getArray();
     ASSERT_NE (classes, nullptr);
 
+    // JUCE 8.0.6 lists the class that tells hosts which VST 2 plug-ins this one replaces even when it
+    // replaces none (later 8.0 releases leave it out then); it must name no old plug-in.
+    const juce::String compatibilityClass ("Plugin Compatibility Class");
+    EXPECT_FALSE (info.hasProperty ("Compatibility")) << juce::JSON::toString (info["Compatibility"]);
+
     juce::StringArray categories;
 
     for (const auto& entry : *classes)
     {
         const auto category = entry["Category"].toString();
         SCOPED_TRACE (category);
-        categories.add (category);
 
         EXPECT_EQ (entry["Name"].toString(), "Orbivex");
         EXPECT_EQ (entry["Vendor"].toString(), "Zarnith");
         EXPECT_EQ (entry["Version"].toString(), "0.1.11");
         EXPECT_TRUE (entry["SDKVersion"].toString().startsWith ("VST 3.")) << entry["SDKVersion"].toString();
         EXPECT_EQ (static_cast<int> (entry["Class Flags"]), 0);
+
+        if (category == compatibilityClass)
+            continue;
+
+        categories.add (category);
 
         juce::StringArray subCategories;
 

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Tries this checkout as a new user on a bare Debian release meets it:
+#   debian-root.sh [release]     (trixie by default; bookworm works too)
+# Makes a minimal root of that release with debootstrap (only git, make and ca-certificates added),
+# clones the checked-out commit into it and runs the README's test command there. Then it makes the
+# package, installs it with apt-get, runs the host test on the installed bundle and removes the
+# package again, checking that nothing of it is left. The root is removed at the end, failed or
+# not, every mount undone first. Needs root and debootstrap; the mirror is the one this machine's
+# apt already uses for its own Debian release.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+release=${1:-trixie}
+jobs=${JOBS:-$(nproc)}
+
+fail()
+{
+    echo "debian-root: $*" >&2
+    exit 1
+}
+
+[ "$(id -u)" -eq 0 ] || fail "debootstrap and chroot need root"
+command -v debootstrap > /dev/null || fail "debootstrap is missing (apt-get install debootstrap)"
+
+# The archive that serves this machine's own release; it serves the other releases as well.
+host_codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+mirror=$(apt-get indextargets --format '$(REPO_URI) $(CODENAME) $(LABEL)' |
+    awk -v codename="$host_codename" '$2 == codename && $3 == "Debian" { print $1; exit }')
+[ -n "$mirror" ] || fail "no Debian archive for '$host_codename' in the apt configuration (run apt-get update?)"
+
+commit=$(git rev-parse HEAD)
+git_dir=$(cd "$(git rev-parse --git-common-dir)" && pwd)
+
+root=$(mktemp -d "${TMPDIR:-/var/tmp}/orbivex-$release.XXXXXX")
+# Its / must be open to the root's own system users (apt's downloads, man-db's triggers).
+chmod 755 "$root"
+
+mounts_under_root()
+{
+    awk -v root="$root" '$5 == root || index($5, root "/") == 1 { print $5 }' /proc/self/mountinfo
+}
+
+# Deepest first, so a mount inside another comes off before it; only then can the root go, and
+# --one-file-system keeps rm out of anything still mounted.
+cleanup()
+{
+    local status=$?
+    local mount
+    for mount in $(mounts_under_root | sort -r); do
+        umount "$mount" || umount -l "$mount" || true
+    done
+    if [ -n "$(mounts_under_root)" ]; then
+        echo "debian-root: mounts under $root remain; the root is left in place" >&2
+    else
+        rm -rf --one-file-system "$root"
+    fi
+    exit $status
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+stage()
+{
+    echo "== debian-root ($release): $* ($(date -u +%H:%M:%S))"
+}
+
+stage "debootstrap from $mirror"
+debootstrap --variant=minbase --include=git,make,ca-certificates "$release" "$root" "$mirror" > "$root.debootstrap.log" 2>&1 ||
+    { tail -n 30 "$root.debootstrap.log" >&2; rm -f "$root.debootstrap.log"; fail "debootstrap $release failed"; }
+rm -f "$root.debootstrap.log"
+
+# The root is a private mount of its own, so nothing mounted in it (the devpts instance over the
+# bound /dev above all) shows up in, or comes off, this machine's own tree.
+mount --bind "$root" "$root"
+mount --make-private "$root"
+mount -t proc proc "$root/proc"
+mount -t sysfs sysfs "$root/sys"
+mount --bind /dev "$root/dev"
+mount --make-private "$root/dev"
+mount -t devpts devpts "$root/dev/pts" -o newinstance,ptmxmode=0666
+mount -t tmpfs tmpfs "$root/dev/shm"
+mkdir -p "$root/mnt/orbivex.git"
+mount --bind "$git_dir" "$root/mnt/orbivex.git"
+mount -o remount,bind,ro "$root/mnt/orbivex.git"
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+
+# A login's environment, not this one's: no display, no compiler or JUCE settings from outside.
+in_root()
+{
+    chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
+        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin bash -euo pipefail -c "$1"
+}
+
+stage "clone $commit"
+in_root "git clone -q /mnt/orbivex.git /root/orbivex && cd /root/orbivex && git checkout -q --detach $commit"
+
+stage "make test"
+in_root "cd /root/orbivex && make test JOBS=$jobs"
+
+stage "make package, then install, load and remove it"
+in_root "cd /root/orbivex && make package JOBS=$jobs"
+in_root '
+    cd /root/orbivex
+    debs=(build/packages/orbivex_*.deb)
+    [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "expected one package in build/packages" >&2; exit 1; }
+    lintian --fail-on error,warning --tag-display-limit 0 "${debs[0]}"
+    dpkg-deb -f "${debs[0]}" Depends
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./${debs[0]}"
+    env -u DISPLAY build/tests/host/OrbivexHostTests_artefacts/Release/OrbivexHostTests /usr/lib/vst3/Orbivex.vst3
+    dpkg-query -L orbivex > /tmp/orbivex.files
+    DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq orbivex
+    left=()
+    while IFS= read -r path; do
+        if [ -f "$path" ] || [ -L "$path" ]; then left+=("$path"); fi
+    done < /tmp/orbivex.files
+    for dir in /usr/lib/vst3/Orbivex.vst3 /usr/share/doc/orbivex; do
+        if [ -e "$dir" ]; then left+=("$dir"); fi
+    done
+    [ ${#left[@]} -eq 0 ] || { echo "apt-get remove left: ${left[*]}" >&2; exit 1; }
+    if dpkg-query -W -f="\${Status}" orbivex 2> /dev/null | grep -q "config-files"; then
+        echo "apt-get remove left the package configured" >&2
+        exit 1
+    fi
+    echo "the package installed, its bundle loaded from /usr/lib/vst3, and apt-get remove left nothing"
+'
+
+stage "passed"
