@@ -1,6 +1,9 @@
 // libFuzzer entry for the saved-state reader: every input goes to a fresh processor, so a
-// finding reproduces from its one file.
+// finding reproduces from its one file. The same bytes also try the XML guard against the
+// framework's reader: text the guard lets through must parse, within the depth limit, and every
+// value the guard lets the framework parse again must parse without hanging or reading astray.
 #include "plugin/PluginProcessor.h"
+#include "plugin/XmlReaderGuard.h"
 #include "support/StateChecks.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -8,10 +11,123 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <string_view>
 
 // libFuzzer's entry points, declared as its own header would.
 extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
+extern "C" std::size_t LLVMFuzzerMutate (std::uint8_t* data, std::size_t size, std::size_t maxSize);
+extern "C" std::size_t LLVMFuzzerCustomMutator (std::uint8_t* data, std::size_t size, std::size_t maxSize, unsigned int seed);
+
+namespace
+{
+[[noreturn]] void fail (const char* what, const juce::String& detail = {})
+{
+    std::fprintf (stderr, "%s %s\n", what, detail.toRawUTF8());
+    std::abort();
+}
+
+int depthOf (const juce::XmlElement& element)
+{
+    int deepest = 0;
+
+    for (const auto* child : element.getChildIterator())
+        deepest = juce::jmax (deepest, depthOf (*child));
+
+    return deepest + 1;
+}
+
+// The framework parses a property file's values again when it saves; each one the guard passes
+// must come through that.
+void parseValuesAgain (const juce::XmlElement& element)
+{
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+    {
+        const auto value = element.getAttributeValue (i);
+
+        if (orbivex::frameworkCanParseValue (value.toStdString()))
+            juce::parseXML (value);
+    }
+
+    for (const auto* child : element.getChildIterator())
+        parseValuesAgain (*child);
+}
+
+void checkGuardAgainstReader (std::string_view text)
+{
+    if (text.size() > orbivex::maximumXmlBytes)
+        return;
+
+    if (orbivex::frameworkCanParseValue (text))
+        juce::parseXML (juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())));
+
+    if (! orbivex::frameworkCanReadXmlText (text) || orbivex::xmlShapeOf (text) != orbivex::XmlShape::wellFormed)
+        return;
+
+    const auto xml = juce::parseXML (juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())));
+
+    if (xml == nullptr)
+        fail ("a text the guard judged well-formed does not parse:", juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())));
+
+    if (depthOf (*xml) > orbivex::maximumXmlDepth)
+        fail ("the reader nested deeper than the guard allows");
+
+    parseValuesAgain (*xml);
+}
+
+// Markup for the structure-aware mutations: the forms the guard must judge, deep or escaped.
+constexpr const char* fragments[] = {
+    "<a>",
+    "</a>",
+    "<a/>",
+    "<a b=\"c\">",
+    "&lt;a&gt;",
+    "&lt;/a&gt;",
+    "&lt;?pi?&gt;",
+    "&amp;lt;",
+    "&#60;",
+    "&#x3c;",
+    "<!--",
+    "-->",
+    "<![CDATA[",
+    "]]>",
+    "<?pi?>",
+    "&#x",
+    "&#1",
+    "< a>",
+    "</a x>",
+};
+
+std::string nested (std::minstd_rand& random, bool escaped)
+{
+    const auto levels = static_cast<int> (random() % 3000) + 1;
+    std::string opens, closes;
+
+    for (int i = 0; i < levels; ++i)
+    {
+        opens += escaped ? "&lt;a&gt;" : "<a>";
+        closes += escaped ? "&lt;/a&gt;" : "</a>";
+    }
+
+    return opens + (random() % 2 == 0 ? closes : closes.substr (0, closes.size() / 2));
+}
+
+// A block's text, its stored length again made to match, so that mutations of the XML are not
+// all refused at the header.
+std::size_t reframe (std::string text, std::uint8_t* data, std::size_t maxSize)
+{
+    text.resize (juce::jmin (text.size(), maxSize > 9 ? maxSize - 9 : 0));
+    const auto length = juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (text.size()));
+    std::memcpy (data, "VC2!", 4);
+    std::memcpy (data + 4, &length, 4);
+    std::memcpy (data + 8, text.data(), text.size());
+    data[8 + text.size()] = 0;
+    return 9 + text.size();
+}
+}
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
@@ -21,16 +137,54 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     return 0;
 }
 
+extern "C" std::size_t LLVMFuzzerCustomMutator (std::uint8_t* data, std::size_t size, std::size_t maxSize, unsigned int seed)
+{
+    std::minstd_rand random (seed);
+
+    if (maxSize < 16 || size < 9 || std::memcmp (data, "VC2!", 4) != 0 || random() % 3 == 0)
+        return LLVMFuzzerMutate (data, size, maxSize);
+
+    std::string text (reinterpret_cast<const char*> (data) + 8, size - 8);
+    text = text.substr (0, text.find ('\0'));
+    const auto at = text.empty() ? 0 : random() % text.size();
+
+    switch (random() % 4)
+    {
+        case 0:
+            text.insert (at, nested (random, false));
+            break;
+        case 1:
+            text.insert (at, nested (random, true));
+            break;
+        case 2:
+            text.insert (at, fragments[random() % std::size (fragments)]);
+            break;
+        default:
+        {
+            const auto before = text.size();
+            text.resize (before + 64);
+            text.resize (LLVMFuzzerMutate (reinterpret_cast<std::uint8_t*> (text.data()), before, text.size()));
+            break;
+        }
+    }
+
+    return reframe (std::move (text), data, maxSize);
+}
+
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     OrbivexAudioProcessor processor;
     processor.setStateInformation (data, static_cast<int> (size));
 
     if (const auto problem = orbivex::test::findStateProblem (processor); problem.isNotEmpty())
-    {
-        std::fprintf (stderr, "state check failed: %s\n", problem.toRawUTF8());
-        std::abort();
-    }
+        fail ("state check failed:", problem);
 
+    // The text as the saved-state reader takes it, and the whole input as a text of its own.
+    const std::string_view bytes (reinterpret_cast<const char*> (data), size);
+
+    if (size > 8)
+        checkGuardAgainstReader (bytes.substr (8, bytes.find ('\0', 8) - 8));
+
+    checkGuardAgainstReader (bytes.substr (0, bytes.find ('\0')));
     return 0;
 }
