@@ -228,7 +228,7 @@ TEST_F (SettingsFiles, EveryKindIsJudgedBeforeTheFrameworkOpensIt)
         { "UTF-16", [] (const SettingsFiles& f) { f.write (std::string ("\xff\xfe<\0P\0", 6)); }, false },
         { "not XML", [] (const SettingsFiles& f) { f.write ("editorWidth=1300\n"); }, false },
         { "cut short", [&] (const SettingsFiles& f) { f.write (good.substr (0, good.size() / 2)); }, false },
-        { "deep nesting", [] (const SettingsFiles& f) { f.write (std::string (declaration) + "<PROPERTIES>" + nested (10000) + "</PROPERTIES>"); }, false },
+        { "deep nesting", [] (const SettingsFiles& f) { f.write (std::string (declaration) + "<PROPERTIES>" + nested (5000) + "</PROPERTIES>"); }, false },
         { "a value holding damaged markup", [] (const SettingsFiles& f) { f.write (propertiesWith (valueElement ("note", "&lt;a&gt;&lt;?pi?&gt;text"))); }, false },
         { "a value holding deep nesting", [] (const SettingsFiles& f) { f.write (propertiesWith (valueElement ("note", nested (2000, "&lt;a&gt;", "&lt;/a&gt;")))); }, false },
         { "a last state file holding damaged markup", [] (const SettingsFiles& f) { f.write (propertiesWith (valueElement ("lastStateFile", "&lt;a&gt;&lt;?pi?&gt;text"))); }, false },

@@ -30,12 +30,14 @@ namespace
     std::abort();
 }
 
+// Elements only: the reader keeps text as child elements too, but reads it without going deeper.
 int depthOf (const juce::XmlElement& element)
 {
     int deepest = 0;
 
     for (const auto* child : element.getChildIterator())
-        deepest = juce::jmax (deepest, depthOf (*child));
+        if (! child->isTextElement())
+            deepest = juce::jmax (deepest, depthOf (*child));
 
     return deepest + 1;
 }
