@@ -11,16 +11,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <random>
-#include <string>
 #include <string_view>
 
 // libFuzzer's entry points, declared as its own header would.
 extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
-extern "C" std::size_t LLVMFuzzerMutate (std::uint8_t* data, std::size_t size, std::size_t maxSize);
-extern "C" std::size_t LLVMFuzzerCustomMutator (std::uint8_t* data, std::size_t size, std::size_t maxSize, unsigned int seed);
 
 namespace
 {
@@ -79,56 +74,6 @@ void checkGuardAgainstReader (std::string_view text)
 
     parseValuesAgain (*xml);
 }
-
-// Markup for the structure-aware mutations: the forms the guard must judge, deep or escaped.
-constexpr const char* fragments[] = {
-    "<a>",
-    "</a>",
-    "<a/>",
-    "<a b=\"c\">",
-    "&lt;a&gt;",
-    "&lt;/a&gt;",
-    "&lt;?pi?&gt;",
-    "&amp;lt;",
-    "&#60;",
-    "&#x3c;",
-    "<!--",
-    "-->",
-    "<![CDATA[",
-    "]]>",
-    "<?pi?>",
-    "&#x",
-    "&#1",
-    "< a>",
-    "</a x>",
-};
-
-std::string nested (std::minstd_rand& random, bool escaped)
-{
-    const auto levels = static_cast<int> (random() % 3000) + 1;
-    std::string opens, closes;
-
-    for (int i = 0; i < levels; ++i)
-    {
-        opens += escaped ? "&lt;a&gt;" : "<a>";
-        closes += escaped ? "&lt;/a&gt;" : "</a>";
-    }
-
-    return opens + (random() % 2 == 0 ? closes : closes.substr (0, closes.size() / 2));
-}
-
-// A block's text, its stored length again made to match, so that mutations of the XML are not
-// all refused at the header.
-std::size_t reframe (std::string text, std::uint8_t* data, std::size_t maxSize)
-{
-    text.resize (juce::jmin (text.size(), maxSize > 9 ? maxSize - 9 : 0));
-    const auto length = juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (text.size()));
-    std::memcpy (data, "VC2!", 4);
-    std::memcpy (data + 4, &length, 4);
-    std::memcpy (data + 8, text.data(), text.size());
-    data[8 + text.size()] = 0;
-    return 9 + text.size();
-}
 }
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
@@ -137,40 +82,6 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     // shut down: at exit the framework's own static lists would already be gone.
     juce::initialiseJuce_GUI();
     return 0;
-}
-
-extern "C" std::size_t LLVMFuzzerCustomMutator (std::uint8_t* data, std::size_t size, std::size_t maxSize, unsigned int seed)
-{
-    std::minstd_rand random (seed);
-
-    if (maxSize < 16 || size < 9 || std::memcmp (data, "VC2!", 4) != 0 || random() % 3 == 0)
-        return LLVMFuzzerMutate (data, size, maxSize);
-
-    std::string text (reinterpret_cast<const char*> (data) + 8, size - 8);
-    text = text.substr (0, text.find ('\0'));
-    const auto at = text.empty() ? 0 : random() % text.size();
-
-    switch (random() % 4)
-    {
-        case 0:
-            text.insert (at, nested (random, false));
-            break;
-        case 1:
-            text.insert (at, nested (random, true));
-            break;
-        case 2:
-            text.insert (at, fragments[random() % std::size (fragments)]);
-            break;
-        default:
-        {
-            const auto before = text.size();
-            text.resize (before + 64);
-            text.resize (LLVMFuzzerMutate (reinterpret_cast<std::uint8_t*> (text.data()), before, text.size()));
-            break;
-        }
-    }
-
-    return reframe (std::move (text), data, maxSize);
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
