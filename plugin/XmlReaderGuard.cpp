@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -109,15 +111,31 @@ private:
 
     bool startsWith (std::string_view prefix) const { return text.substr (at, prefix.size()) == prefix; }
 
-    bool skipPast (std::string_view terminator)
+    enum class Section
     {
-        const auto end = text.find (terminator, at);
+        absent,
+        skipped,
+        unterminated
+    };
 
-        if (end == std::string_view::npos)
-            return false;
+    // Skips the first of these sections (a comment, say: its opening and closing) that starts here.
+    Section skipSection (std::initializer_list<std::pair<std::string_view, std::string_view>> kinds)
+    {
+        for (const auto& [opening, closing] : kinds)
+        {
+            if (! startsWith (opening))
+                continue;
 
-        at = end + terminator.size();
-        return true;
+            const auto end = text.find (closing, at + opening.size());
+
+            if (end == std::string_view::npos)
+                return Section::unterminated;
+
+            at = end + closing.size();
+            return Section::skipped;
+        }
+
+        return Section::absent;
     }
 
     // The code point at the current position, if it is well-formed UTF-8, and its length.
@@ -143,18 +161,9 @@ private:
     {
         while (at < text.size())
         {
-            if (startsWith ("<!--"))
+            if (const auto section = skipSection ({ { "<!--", "-->" }, { "<?", "?>" } }); section != Section::absent)
             {
-                at += 4;
-
-                if (! skipPast ("-->"))
-                    return false;
-            }
-            else if (startsWith ("<?"))
-            {
-                at += 2;
-
-                if (! skipPast ("?>"))
+                if (section == Section::unterminated)
                     return false;
             }
             else if (const auto c = codePointHere(); ! c.has_value())
@@ -381,21 +390,11 @@ private:
                 ++at;
                 open.pop_back();
             }
-            else if (startsWith ("<!--"))
+            else if (const auto section = skipSection ({ { "<!--", "-->" }, { "<![CDATA[", "]]>" } }); section == Section::unterminated)
             {
-                at += 4;
-
-                if (! skipPast ("-->"))
-                    return false;
+                return false;
             }
-            else if (startsWith ("<![CDATA["))
-            {
-                at += 9;
-
-                if (! skipPast ("]]>"))
-                    return false;
-            }
-            else
+            else if (section == Section::absent)
             {
                 return at + 1 < text.size() && isNameChar (text[at + 1]);
             }
