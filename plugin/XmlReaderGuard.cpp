@@ -16,6 +16,11 @@ namespace
 {
 constexpr std::string_view whiteSpace { " \t\r\n" };
 
+// The highest code point, and the surrogates, which neither a character nor a reference may be.
+constexpr juce::uint32 lastCodePoint = 0x10ffff;
+constexpr juce::uint32 firstSurrogate = 0xd800;
+constexpr juce::uint32 lastSurrogate = 0xdfff;
+
 bool isCanonicalUtf8 (std::string_view text)
 {
     const auto length = static_cast<int> (text.size());
@@ -26,7 +31,17 @@ bool isCanonicalUtf8 (std::string_view text)
     // The framework's check lets overlong forms through; text whose code points do not encode back
     // to the same bytes is one of them.
     const auto decoded = juce::String::fromUTF8 (text.data(), length);
-    return std::string_view (juce::String (decoded.toUTF32()).toRawUTF8()) == text;
+
+    if (std::string_view (juce::String (decoded.toUTF32()).toRawUTF8()) != text)
+        return false;
+
+    // It lets encoded surrogates through too, which its writer then saves as character references
+    // that no reader may take: a state holding one would not restore from its own next save.
+    for (auto p = decoded.getCharPointer(); ! p.isEmpty();)
+        if (const auto c = static_cast<juce::uint32> (p.getAndAdvance()); c >= firstSurrogate && c <= lastSurrogate)
+            return false;
+
+    return true;
 }
 
 bool hasInnerProcessingInstruction (std::string_view text)
@@ -68,11 +83,6 @@ constexpr const char* propertiesTag = "PROPERTIES";
 constexpr const char* valueTag = "VALUE";
 constexpr const char* nameAttribute = "name";
 constexpr const char* valueAttribute = "val";
-
-// The highest code point, and the surrogates, which no character reference may name.
-constexpr juce::uint32 lastCodePoint = 0x10ffff;
-constexpr juce::uint32 firstSurrogate = 0xd800;
-constexpr juce::uint32 lastSurrogate = 0xdfff;
 
 // Walks a text as the framework's reader would, but accepts only the plain form of XML that
 // writers produce: wherever the reader bends the rules (a space after '<', an unquoted attribute,

@@ -224,6 +224,7 @@ TEST_F (SettingsFiles, EveryKindIsJudgedBeforeTheFrameworkOpensIt)
           false },
         { "one byte past the size limit", [&] (const SettingsFiles& f) { f.write (good + "<!--" + std::string (orbivex::maximumXmlBytes - good.size() - 6, 'x') + "-->"); }, false },
         { "one byte that is not UTF-8", [&] (const SettingsFiles& f) { f.write (propertiesWith (valueElement ("note", "caf\xe9"))); }, false },
+        { "an encoded surrogate", [&] (const SettingsFiles& f) { f.write (propertiesWith (valueElement ("note", "\xed\xbb\xbf"))); }, false },
         { "a zero byte", [&] (const SettingsFiles& f) { f.write (good + std::string (1, '\0')); }, false },
         { "UTF-16", [] (const SettingsFiles& f) { f.write (std::string ("\xff\xfe<\0P\0", 6)); }, false },
         { "not XML", [] (const SettingsFiles& f) { f.write ("editorWidth=1300\n"); }, false },
