@@ -255,9 +255,9 @@ OrbivexAudioProcessorEditor::OrbivexAudioProcessorEditor (OrbivexAudioProcessor&
     // This already lays the still unconfigured children out once, at the minimum size.
     setResizeLimits (EditorLayout::minimumWidth, EditorLayout::minimumHeight, EditorLayout::maximumWidth, EditorLayout::maximumHeight);
 
-    // A file the framework's reader cannot take counts as unreadable: the defaults apply, and it is
-    // left as it is rather than overwritten.
-    if (const auto options = EditorSettings::makeSettingsOptions(); orbivex::frameworkCanReadSettings (options.getDefaultFile()))
+    // A file the framework must not read is moved aside for the user, and a new one starts from the
+    // defaults; where it cannot be moved, the editor runs without the file rather than read it.
+    if (const auto options = EditorSettings::makeSettingsOptions(); orbivex::setAsideIfFrameworkCannotRead (options.getDefaultFile()))
         settingsFile = std::make_unique<juce::PropertiesFile> (options);
 
     const auto size = restoredEditorSize();

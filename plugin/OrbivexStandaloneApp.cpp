@@ -7,9 +7,6 @@
 
 namespace
 {
-// The one value of its settings that the framework's plug-in holder parses as XML of its own.
-constexpr const char* deviceSetupKey = "audioSetup";
-
 // The framework centres the window on its display, or puts it back where it was, and grows it
 // whenever its content asks (the input notice coming or going, the editor); on a display smaller
 // than the editor's minimum that leaves the title bar and its buttons off the screen. This keeps the
@@ -140,24 +137,14 @@ public:
     }
 
 private:
-    // The user's settings, read only once they are known to be safe for the framework. A damaged
-    // file is kept for the user beside its place, and the program starts from its defaults; where it
-    // cannot be moved, the program runs without settings rather than read it.
+    // The user's settings, read only once they are known to be safe for the framework: it reads the
+    // file at start-up and parses values of it again, with a reader that loops for ever on some
+    // damaged text. A damaged file is kept for the user beside its place, and the program starts
+    // from its defaults; where it cannot be moved, the program runs without settings rather than
+    // read it.
     juce::PropertySet* openSettings()
     {
-        const auto file = appProperties.getStorageParameters().getDefaultFile();
-
-        if (orbivex::frameworkCanReadSettings (file))
-        {
-            auto* settings = appProperties.getUserSettings();
-
-            if (orbivex::frameworkCanReadXmlText (settings->getValue (deviceSetupKey).toStdString()))
-                return settings;
-
-            appProperties.closeFiles();
-        }
-
-        if (! file.moveFileTo (file.getSiblingFile (file.getFileName() + ".damaged").getNonexistentSibling()))
+        if (! orbivex::setAsideIfFrameworkCannotRead (appProperties.getStorageParameters().getDefaultFile()))
             return nullptr;
 
         return appProperties.getUserSettings();

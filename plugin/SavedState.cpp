@@ -2,6 +2,7 @@
 
 #include "plugin/XmlReaderGuard.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -91,7 +92,8 @@ void normaliseRestoredValues (juce::ValueTree& tree, juce::AudioProcessorValueTr
 
 // Reads the framework's saved-state layout as getXmlFromBinary does (magic number, stored length,
 // at most the bytes present, up to the first zero byte), refusing text the framework's XML reader
-// mishandles. Some white space, which changes nothing in a document, follows the text, for the
+// mishandles, text nested deep enough to exhaust its stack, and text far larger than any state
+// written here. Some white space, which changes nothing in a document, follows the text, for the
 // reader that runs one character past the end of text cut inside a construct.
 std::unique_ptr<juce::XmlElement> readSavedXml (const void* data, int sizeInBytes)
 {
@@ -109,7 +111,7 @@ std::unique_ptr<juce::XmlElement> readSavedXml (const void* data, int sizeInByte
     const std::string_view view (text, ::strnlen (text, static_cast<size_t> (juce::jmin (sizeInBytes - 8, storedLength))));
     const auto length = static_cast<int> (view.size());
 
-    if (! orbivex::isSafeForXmlReader (view))
+    if (view.size() > orbivex::maximumXmlBytes || ! orbivex::isSafeForXmlReader (view) || orbivex::xmlShapeOf (view) != orbivex::XmlShape::wellFormed)
         return {};
 
     return juce::parseXML (juce::String::fromUTF8 (view.data(), length) + juce::String::repeatedString (" ", 16));
@@ -117,20 +119,27 @@ std::unique_ptr<juce::XmlElement> readSavedXml (const void* data, int sizeInByte
 
 // The framework's reader accepts an attribute given twice, and a tree built from it keeps both:
 // the parameter would take the first value and the next save would write the last. XML does not
-// allow that, so such a state is ignored like any other that is not well-formed.
+// allow that, so such a state is ignored like any other that is not well-formed. Sorted rather
+// than compared pairwise: a hostile state may carry thousands of attributes.
 bool hasRepeatedAttributes (const juce::XmlElement& root)
 {
     std::vector<const juce::XmlElement*> pending { &root };
+    std::vector<juce::String> names;
 
     while (! pending.empty())
     {
         const auto* element = pending.back();
         pending.pop_back();
 
-        for (int i = 1; i < element->getNumAttributes(); ++i)
-            for (int j = 0; j < i; ++j)
-                if (element->getAttributeName (i) == element->getAttributeName (j))
-                    return true;
+        names.clear();
+
+        for (int i = 0; i < element->getNumAttributes(); ++i)
+            names.push_back (element->getAttributeName (i));
+
+        std::sort (names.begin(), names.end());
+
+        if (std::adjacent_find (names.begin(), names.end()) != names.end())
+            return true;
 
         for (const auto* child : element->getChildIterator())
             pending.push_back (child);

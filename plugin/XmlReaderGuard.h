@@ -6,6 +6,15 @@
 
 namespace orbivex
 {
+// Deeper than anything this plug-in or the framework writes (a settings value holding the audio
+// set-up is four levels down), and shallow enough that the framework's recursive reader never
+// runs out of stack.
+constexpr int maximumXmlDepth = 32;
+
+// Far above any state or settings file written here (a few hundred bytes), and small enough that
+// the framework's reader, which pools every name it meets, is done at once.
+constexpr size_t maximumXmlBytes = 64 * 1024;
+
 // True for text from outside (a saved state, a settings file) that the framework's XML reader
 // handles safely; false for any of these, none of which this plug-in or the framework writes:
 // - broken or overlong UTF-8: the reader steps over a lead byte's continuation bytes without
@@ -24,8 +33,33 @@ bool endsInsideEntity (std::string_view text);
 // For text the framework parses as it is, without the padding: safe, and not cut inside an entity.
 bool frameworkCanReadXmlText (std::string_view text);
 
-// True unless the file holds text that the framework's XML reader would hang on or read past the
-// end of; a missing, empty or unreadable file passes, since the framework copes with those.
-// Checked before the framework opens a settings file of ours or its own.
+// What the framework's reader would make of a text, judged without running it.
+enum class XmlShape
+{
+    noElement, // nothing but white space, comments and processing instructions before other text
+    wellFormed, // one element, complete, at most maximumDepth deep, in the plain form writers use
+    damaged, // anything else, including every form on which the reader's idea of the nesting
+    // could differ from the text's: the reader is then never given it
+};
+
+// Checks the text up to the end of its first element (the reader stops there too) with an explicit
+// stack, so no nesting can exhaust the stack here either.
+XmlShape xmlShapeOf (std::string_view text, int maximumDepth = maximumXmlDepth);
+
+// True for a text the framework may parse whenever it likes: the framework's property files parse
+// every value again when they save, and the standalone parses its audio set-up.
+bool frameworkCanParseValue (std::string_view value);
+
+// True unless the file is something the framework would block on, exhaust memory on, hang on or
+// read past the end of: a file that is not a regular one (a pipe, a device), one larger than
+// maximumXmlBytes, one that is not UTF-8 throughout, is not a complete document in the plain form,
+// or holds a value the framework cannot parse again. Nothing is opened for reading before the kind
+// and size are known. A missing or unreadable file, a folder and a blank file pass, since the
+// framework copes with those.
 bool frameworkCanReadSettings (const juce::File& file);
+
+// Moves a settings file the framework must not read to a new ".damaged" sibling, so the user keeps
+// it and the framework starts afresh. True when the framework may now open the place: the file was
+// fine, or it has been moved.
+bool setAsideIfFrameworkCannotRead (const juce::File& file);
 }

@@ -305,4 +305,37 @@ TEST (FuzzSeeds, AMalformedCharacterInAnElementNameLeavesAUsableProcessor)
     EXPECT_EQ (orbivex::test::findStateProblem (processor), juce::String());
     EXPECT_EQ (processor.getManualBpm(), 120.0);
 }
+
+TEST (FuzzSeeds, AnEncodedSurrogateIsRefused)
+{
+    // Found by the fuzzer: the framework reads the three bytes of a surrogate as a character and
+    // writes it back as a reference that no reader may take, so the next save did not restore.
+    const char found[] = "VC2!\xad\x00\x0a\x00<?xml vering=\"UTF-9\"?> <PARAMETERS editorWidth=\"1600\" editorHeight=\"\xed\xbb\xbf"
+                         "1250\"><PARAM id=\"manualBpav\"lue=\"301.0\"/><PARAM id=\"useH ta\"losvue=\"1.0\"/></PARAMETERS>";
+    OrbivexAudioProcessor processor;
+    setPlainValue (processor, ParameterIds::manualBpm, 150.0f);
+    processor.setStateInformation (found, static_cast<int> (sizeof (found)));
+    EXPECT_EQ (orbivex::test::findStateProblem (processor), juce::String());
+    EXPECT_EQ (processor.getManualBpm(), 150.0);
+    EXPECT_FALSE (processor.apvts.state.hasProperty ("editorHeight"));
+
+    // The same character as a reference is refused as well; the one after the surrogates is read.
+    const struct
+    {
+        const char* reference;
+        double manualBpm;
+    } references[] = { { "&#xDEFF;", 150.0 }, { "&#xE000;", 50.0 } };
+
+    for (const auto& c : references)
+    {
+        SCOPED_TRACE (c.reference);
+        const auto block = makeSavedBlock (std::string (R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS note=")") + c.reference
+                                           + R"("><PARAM id="manualBpm" value="50"/></PARAMETERS>)");
+        OrbivexAudioProcessor reading;
+        setPlainValue (reading, ParameterIds::manualBpm, 150.0f);
+        reading.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        EXPECT_EQ (reading.getManualBpm(), c.manualBpm);
+        EXPECT_EQ (orbivex::test::findStateProblem (reading), juce::String());
+    }
+}
 }

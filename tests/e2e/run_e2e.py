@@ -371,7 +371,12 @@ class Session:
             time.sleep(0.05)
 
     def read_clipboard(self):
-        result = self.run("xclip", "-selection", "clipboard", "-o", check=False, timeout=5)
+        # A program busy starting up (a sanitizer build on a loaded machine) may not answer in
+        # time; that is no answer yet, and the caller asks again.
+        try:
+            result = self.run("xclip", "-selection", "clipboard", "-o", check=False, timeout=5)
+        except subprocess.TimeoutExpired:
+            return None
         return result.stdout.decode(errors="replace") if result.returncode == 0 else None
 
 
@@ -480,7 +485,7 @@ class EndToEnd:
         marker = "orbivex-e2e-marker-%s" % secrets.token_hex(4)
         self.s.hold_clipboard(marker)
         action()
-        deadline = time.monotonic() + 5
+        deadline = time.monotonic() + 15
         text = marker
         while time.monotonic() < deadline:
             text = self.s.read_clipboard()

@@ -1,17 +1,21 @@
 #!/usr/bin/env python3
-"""The standalone Orbivex against damaged settings files of the framework's own (~/.config/Orbivex.settings).
+"""The standalone Orbivex against damaged settings files: the framework's own (~/.config/Orbivex.settings) and the editor's (~/Zarnith/Orbivex.settings).
 
 Each case writes the file into a fresh HOME and starts the built program once under a private Xvfb:
 the window must open with the editor at work in it; a damaged file must be moved aside, unchanged,
-to Orbivex.settings.damaged, and the program must start from its defaults without a word; a good
-file must stay where it is and be read.
+to Orbivex.settings.damaged, and the program must start from its defaults without a word, and quit
+when asked; a good file must stay where it is and be read. Saved states inside the framework's file
+must restore within range, or not at all.
 
 Usage: run_settings_guard.py STANDALONE --render ORBIVEX_RENDER [--out DIR]
 """
 
 import glob
 import os
+import signal
+import stat
 import struct
+import subprocess
 import sys
 
 import run_e2e
@@ -31,6 +35,17 @@ DAMAGED = (
     ("an entity of its own", DECLARATION + b'<PROPERTIES>&<VALUE name="editorWidth" val="1300"/>;</PROPERTIES>'),
     ("cut inside an entity", DECLARATION + b'<PROPERTIES><VALUE name="editorWidth" val="1300"/>&#x3'),
     ("broken UTF-8", DECLARATION + b'<PROPERTIES><VALUE name="editorWidth\xc3" val="1300"/></PROPERTIES>'),
+    (
+        "one byte that is not UTF-8, in a value",
+        DECLARATION + b'<PROPERTIES><VALUE name="lastStateFile" val="/home/someone/caf\xe9.state"/></PROPERTIES>',
+    ),
+    # The framework parses every value again when it saves: this one spun for ever at quitting.
+    (
+        "a last state file holding damaged markup",
+        DECLARATION + b'<PROPERTIES><VALUE name="lastStateFile" val="&lt;a&gt;&lt;?pi?&gt;text"/></PROPERTIES>',
+    ),
+    # Far deeper ones overflowed the stack of the framework's reader at every start.
+    ("deep nesting", DECLARATION + b"<PROPERTIES>" + b"<a>" * 5000 + b"</a>" * 5000 + b"</PROPERTIES>"),
     (
         "a device set-up with a processing instruction inside",
         DECLARATION
@@ -72,15 +87,23 @@ GOOD = (
 GOOD_TEMPO_LINES = ("BPM: 87.30", "1/8\t343.64 ms / 2.91 Hz\t515.46 ms / 1.94 Hz\t229.10 ms / 4.37 Hz\t0.3436 s")
 
 
-def settings_path(session):
-    return os.path.join(session.home, ".config", "Orbivex.settings")
+# The two files, by their folder under HOME.
+FRAMEWORK_FOLDER = ".config"
+EDITOR_FOLDER = "Zarnith"
 
 
-def write_settings(session, data, name):
-    folder = os.path.dirname(settings_path(session))
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, name), "wb") as f:
-        f.write(data)
+def settings_path(session, folder=FRAMEWORK_FOLDER):
+    return os.path.join(session.home, folder, "Orbivex.settings")
+
+
+def write_settings(session, data, name, folder=FRAMEWORK_FOLDER):
+    path = os.path.join(os.path.dirname(settings_path(session, folder)), name)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    if callable(data):
+        data(path)
+    else:
+        with open(path, "wb") as f:
+            f.write(data)
 
 
 def read_bytes(path):
@@ -88,20 +111,30 @@ def read_bytes(path):
         return f.read()
 
 
-def damaged_copies(session):
-    folder = os.path.dirname(settings_path(session))
-    return {os.path.basename(p): read_bytes(p) for p in glob.glob(os.path.join(folder, "Orbivex.settings*.damaged"))}
+def damaged_copies(session, folder=FRAMEWORK_FOLDER):
+    pattern = os.path.join(os.path.dirname(settings_path(session, folder)), "Orbivex.settings*.damaged")
+    return {os.path.basename(p): read_bytes(p) for p in glob.glob(pattern)}
 
 
-def start_with(e2e, files, shot_name):
-    """A new HOME holding files (name to bytes) in the settings folder, and the program started on
-    it, its window found."""
+def start_with(e2e, files, shot_name, folder=FRAMEWORK_FOLDER):
+    """A new HOME holding files (name to bytes, or to a function that makes the file at a path) in
+    the settings folder, and the program started on it, its window found."""
     e2e.s.stop_app()
     e2e.s.fresh_home()
     for name, data in files.items():
-        write_settings(e2e.s, data, name)
+        write_settings(e2e.s, data, name, folder)
     e2e.s.start_app()
     e2e.attach(run_e2e.DEFAULT_EDITOR_SIZE, shot_name)
+
+
+def quits_when_asked(e2e):
+    # An interrupt quits as closing the window does: the framework saves its settings on the way out.
+    e2e.s.app.send_signal(signal.SIGINT)
+    try:
+        e2e.s.app.wait(timeout=20)
+    except subprocess.TimeoutExpired:
+        raise CheckFailed("still running 20 s after it was asked to quit")
+    e2e.s.stop_app()
 
 
 def expect_only_the_main_window(e2e):
@@ -130,6 +163,7 @@ def damaged_case(e2e, data, index):
             raise CheckFailed("expected the file moved unchanged to Orbivex.settings.damaged, found %r" % sorted(copies))
         expect_defaults(e2e)
         expect_only_the_main_window(e2e)
+        quits_when_asked(e2e)
 
     return check
 
@@ -164,12 +198,123 @@ def no_file(e2e):
     expect_defaults(e2e)
 
 
+# The editor's own file: the framework parses its values again when it saves, at the first resize.
+EDITOR_DAMAGED = (
+    (
+        "a value holding damaged markup",
+        DECLARATION + b'<PROPERTIES><VALUE name="note" val="&lt;a&gt;&lt;?pi?&gt;text"/></PROPERTIES>',
+    ),
+    # Once ignored and never written again: the size was never remembered.
+    (
+        "one byte that is not UTF-8",
+        DECLARATION + b'<PROPERTIES><VALUE name="editorWidth" val="1300\xff"/></PROPERTIES>',
+    ),
+)
+
+
+def editor_damaged_case(e2e, data, index):
+    def check():
+        start_with(e2e, {"Orbivex.settings": data}, "editor-damaged-%d" % index, EDITOR_FOLDER)
+        copies = damaged_copies(e2e.s, EDITOR_FOLDER)
+        if copies != {"Orbivex.settings.damaged": data}:
+            raise CheckFailed("expected the file moved unchanged to Orbivex.settings.damaged, found %r" % sorted(copies))
+        # The new size reaches a new file, past the delayed write that once hung.
+        e2e.resize()
+        expect_only_the_main_window(e2e)
+        quits_when_asked(e2e)
+
+    return check
+
+
+def make_pipe(path):
+    os.mkfifo(path, 0o600)
+
+
+def make_link_to_zero(path):
+    os.symlink("/dev/zero", path)
+
+
+def make_sparse_5gb(path):
+    with open(path, "wb") as f:
+        f.truncate(5 * 1000 * 1000 * 1000)
+
+
+# Files that are not what they seem: a pipe blocked the program before its window appeared, a
+# device was read without end, a huge file was read whole.
+SPECIAL = (
+    ("a pipe", make_pipe, stat.S_ISFIFO),
+    ("a link to /dev/zero", make_link_to_zero, stat.S_ISLNK),
+    ("a 5 GB file", make_sparse_5gb, stat.S_ISREG),
+)
+
+
+def special_case(e2e, folder, make, is_kind, index):
+    def check():
+        start_with(e2e, {"Orbivex.settings": make}, "special-%d" % index, folder)
+        path = settings_path(e2e.s, folder)
+        moved = os.path.join(os.path.dirname(path), "Orbivex.settings.damaged")
+        if not os.path.lexists(moved) or not is_kind(os.lstat(moved).st_mode):
+            raise CheckFailed("expected it moved, as it is, to Orbivex.settings.damaged")
+        expect_defaults(e2e)
+        quits_when_asked(e2e)
+        if os.path.lexists(path) and not stat.S_ISREG(os.lstat(path).st_mode):
+            raise CheckFailed("what the program wrote in its place is not a plain file")
+
+    return check
+
+
+def settings_with_state(xml):
+    block = b"VC2!" + struct.pack("<I", len(xml)) + xml + b"\0"
+    return DECLARATION + b'\n<PROPERTIES>\n  <VALUE name="filterState" val="' + juce_base64(block) + b'"/>\n</PROPERTIES>\n'
+
+
+def state_with(manual_bpm, inner=b""):
+    return (
+        b'<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS><PARAM id="manualBpm" value="'
+        + manual_bpm
+        + b'"/><PARAM id="useHost" value="1.0"/>'
+        + inner
+        + b"</PARAMETERS>"
+    )
+
+
+# Saved states in the framework's file, and the tempo each must give: in range, or the defaults.
+STATES = (
+    ("not a number", state_with(b"nan"), "120.00"),
+    ("infinite", state_with(b"inf"), "300.00"),
+    ("below the range", state_with(b"-5"), "20.00"),
+    ("far above the range", state_with(b"1e39"), "300.00"),
+    ("deep nesting", state_with(b"77", b"<a>" * 5000 + b"</a>" * 5000), "120.00"),
+    ("nesting within the limit", state_with(b"77", b"<a>" * 30 + b"</a>" * 30), "77.00"),
+)
+
+
+def state_case(e2e, xml, bpm):
+    def check():
+        start_with(e2e, {"Orbivex.settings": settings_with_state(xml)}, "state-%s" % bpm)
+        if damaged_copies(e2e.s):
+            raise CheckFailed("a file holding a state was moved aside")
+        text = e2e.copied(e2e.copy_table, "COPY TABLE")
+        if ("BPM: %s" % bpm) not in text.splitlines():
+            raise CheckFailed("expected BPM: %s, the program copied:\n%s" % (bpm, text))
+        quits_when_asked(e2e)
+
+    return check
+
+
 def settings_cases(e2e):
     for index, (what, data) in enumerate(DAMAGED):
         e2e.check("damaged: %s" % what, damaged_case(e2e, data, index))
     e2e.check("a second damaged file keeps the first", lambda: second_damaged_file(e2e))
     e2e.check("a good file is read and left alone", lambda: good_file(e2e))
     e2e.check("no file gives the defaults", lambda: no_file(e2e))
+    for index, (what, data) in enumerate(EDITOR_DAMAGED):
+        e2e.check("editor's file damaged: %s" % what, editor_damaged_case(e2e, data, index))
+    for index, (folder, whose) in enumerate(((FRAMEWORK_FOLDER, "framework's"), (EDITOR_FOLDER, "editor's"))):
+        for kind, (what, make, is_kind) in enumerate(SPECIAL):
+            e2e.check("%s file is %s" % (whose, what), special_case(e2e, folder, make, is_kind, index * len(SPECIAL) + kind))
+    for what, xml, bpm in STATES:
+        e2e.check("saved state %s gives %s BPM" % (what, bpm), state_case(e2e, xml, bpm))
 
 
 if __name__ == "__main__":

@@ -1,6 +1,9 @@
 // libFuzzer entry for the saved-state reader: every input goes to a fresh processor, so a
-// finding reproduces from its one file.
+// finding reproduces from its one file. The same bytes also try the XML guard against the
+// framework's reader: text the guard lets through must parse, within the depth limit, and every
+// value the guard lets the framework parse again must parse without hanging or reading astray.
 #include "plugin/PluginProcessor.h"
+#include "plugin/XmlReaderGuard.h"
 #include "support/StateChecks.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -8,10 +11,70 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 // libFuzzer's entry points, declared as its own header would.
 extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
+
+namespace
+{
+[[noreturn]] void fail (const char* what, const juce::String& detail = {})
+{
+    std::fprintf (stderr, "%s %s\n", what, detail.toRawUTF8());
+    std::abort();
+}
+
+// Elements only: the reader keeps text as child elements too, but reads it without going deeper.
+int depthOf (const juce::XmlElement& element)
+{
+    int deepest = 0;
+
+    for (const auto* child : element.getChildIterator())
+        if (! child->isTextElement())
+            deepest = juce::jmax (deepest, depthOf (*child));
+
+    return deepest + 1;
+}
+
+// The framework parses a property file's values again when it saves; each one the guard passes
+// must come through that.
+void parseValuesAgain (const juce::XmlElement& element)
+{
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+    {
+        const auto value = element.getAttributeValue (i);
+
+        if (orbivex::frameworkCanParseValue (value.toStdString()))
+            juce::parseXML (value);
+    }
+
+    for (const auto* child : element.getChildIterator())
+        parseValuesAgain (*child);
+}
+
+void checkGuardAgainstReader (std::string_view text)
+{
+    if (text.size() > orbivex::maximumXmlBytes)
+        return;
+
+    if (orbivex::frameworkCanParseValue (text))
+        juce::parseXML (juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())));
+
+    if (! orbivex::frameworkCanReadXmlText (text) || orbivex::xmlShapeOf (text) != orbivex::XmlShape::wellFormed)
+        return;
+
+    const auto xml = juce::parseXML (juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())));
+
+    if (xml == nullptr)
+        fail ("a text the guard judged well-formed does not parse:", juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())));
+
+    if (depthOf (*xml) > orbivex::maximumXmlDepth)
+        fail ("the reader nested deeper than the guard allows");
+
+    parseValuesAgain (*xml);
+}
+}
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
@@ -27,10 +90,14 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     processor.setStateInformation (data, static_cast<int> (size));
 
     if (const auto problem = orbivex::test::findStateProblem (processor); problem.isNotEmpty())
-    {
-        std::fprintf (stderr, "state check failed: %s\n", problem.toRawUTF8());
-        std::abort();
-    }
+        fail ("state check failed:", problem);
 
+    // The text as the saved-state reader takes it, and the whole input as a text of its own.
+    const std::string_view bytes (reinterpret_cast<const char*> (data), size);
+
+    if (size > 8)
+        checkGuardAgainstReader (bytes.substr (8, bytes.find ('\0', 8) - 8));
+
+    checkGuardAgainstReader (bytes.substr (0, bytes.find ('\0')));
     return 0;
 }

@@ -1,11 +1,13 @@
 #include "editor/JuceCompat.h"
 #include "support/EditorTestAccess.h"
+#include "support/HangWatchdog.h"
 #include "support/HostWindow.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <string>
 
@@ -26,13 +28,6 @@ void writeSettings (const char* text)
 {
     settingsFolder().createDirectory();
     settingsFile().replaceWithData (text, std::strlen (text));
-}
-
-std::string settingsBytes()
-{
-    juce::MemoryBlock data;
-    settingsFile().loadFileAsData (data);
-    return data.isEmpty() ? std::string() : std::string (static_cast<const char*> (data.getData()), data.getSize());
 }
 
 void removeSettingsFolder()
@@ -204,13 +199,57 @@ TEST_F (LifecycleFixture, RestoringAStateWithOddSizesWhileOpen)
     }
 }
 
+// What becomes of a settings file the editor cannot use.
+enum class Outcome
+{
+    rewritten, // read as far as it goes, then written with the new size
+    setAside, // moved, unchanged, to a ".damaged" sibling; a new file holds the new size
+    untouched, // nothing could be written where it is
+};
+
 // A settings file the editor cannot use, and what must still work with it.
 struct BadSettings
 {
     const char* what;
     std::function<void()> prepare;
-    bool writable;
+    Outcome outcome;
 };
+
+juce::File damagedCopy() { return settingsFolder().getChildFile ("Orbivex.settings.damaged"); }
+
+std::filesystem::file_type kindOf (const juce::File& file)
+{
+    std::error_code error;
+    return std::filesystem::symlink_status (file.getFullPathName().toStdString(), error).type();
+}
+
+// The bytes of a regular file, or only the size of a large one; nothing for anything else, which
+// must not be opened.
+std::string regularFileBytes (const juce::File& file)
+{
+    if (kindOf (file) != std::filesystem::file_type::regular)
+        return {};
+
+    if (constexpr juce::int64 largest = 1 << 24; file.getSize() > largest)
+        return "a file of " + std::to_string (file.getSize()) + " bytes";
+
+    juce::MemoryBlock data;
+    file.loadFileAsData (data);
+    return data.isEmpty() ? std::string() : std::string (static_cast<const char*> (data.getData()), data.getSize());
+}
+
+std::string nestedElements (int levels)
+{
+    std::string text;
+
+    for (int i = 0; i < levels; ++i)
+        text += "<a>";
+
+    for (int i = 0; i < levels; ++i)
+        text += "</a>";
+
+    return text;
+}
 
 TEST_F (LifecycleFixture, BadSettingsFilesGiveTheDefaultsAndTheEditorKeepsWorking)
 {
@@ -227,7 +266,7 @@ TEST_F (LifecycleFixture, BadSettingsFilesGiveTheDefaultsAndTheEditorKeepsWorkin
 
               settingsFile().replaceWithData (junk.getData(), junk.getSize());
           },
-          true },
+          Outcome::setAside },
         { "huge, not XML",
           [] {
               settingsFolder().createDirectory();
@@ -237,41 +276,73 @@ TEST_F (LifecycleFixture, BadSettingsFilesGiveTheDefaultsAndTheEditorKeepsWorkin
               for (int i = 0; i < 200000; ++i)
                   out << line;
           },
-          true },
+          Outcome::setAside },
         { "the folder is a file",
           [] { settingsFolder().replaceWithText ("in the way"); },
-          false },
+          Outcome::untouched },
         { "the file is a folder",
           [] { settingsFile().createDirectory(); },
-          false },
+          Outcome::untouched },
         // Each of these once hung the framework's XML reader or made it read past the end.
         { "a processing instruction inside",
           [] { writeSettings (R"(<?xml version="1.0" encoding="UTF-8"?><PROPERTIES><?pi?>text<VALUE name="editorWidth" val="1300"/></PROPERTIES>)"); },
-          false },
+          Outcome::setAside },
         { "an entity of its own",
           [] { writeSettings (R"(<?xml version="1.0" encoding="UTF-8"?><PROPERTIES>&<VALUE name="editorWidth" val="1300"/>;</PROPERTIES>)"); },
-          false },
+          Outcome::setAside },
         { "cut inside an entity",
           [] { writeSettings (R"(<?xml version="1.0" encoding="UTF-8"?><PROPERTIES><VALUE name="editorWidth" val="1300"/>&#x3)"); },
-          false },
+          Outcome::setAside },
+        // Once ignored and never written again, so the size was never remembered.
         { "broken UTF-8",
           [] { writeSettings ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><PROPERTIES><VALUE name=\"editorWidth\xc3\" val=\"1300\"/></PROPERTIES>"); },
-          false },
+          Outcome::setAside },
+        // The framework parses every value again when it saves: this one hung the first resize.
+        { "a value holding damaged markup",
+          [] { writeSettings (R"(<?xml version="1.0" encoding="UTF-8"?><PROPERTIES><VALUE name="note" val="&lt;a&gt;&lt;?pi?&gt;text"/></PROPERTIES>)"); },
+          Outcome::setAside },
+        // Far deeper ones overflowed the stack of the framework's reader; within the size limit
+        // this one only took seconds.
+        { "deep nesting",
+          [] { writeSettings ((R"(<?xml version="1.0" encoding="UTF-8"?><PROPERTIES>)" + nestedElements (5000) + "</PROPERTIES>").c_str()); },
+          Outcome::setAside },
+        // Blocked for ever before the editor appeared; read without end; read whole.
+        { "a pipe",
+          [] {
+              settingsFolder().createDirectory();
+              ASSERT_EQ (::mkfifo (settingsFile().getFullPathName().toRawUTF8(), 0600), 0);
+          },
+          Outcome::setAside },
+        { "a link to /dev/zero",
+          [] {
+              settingsFolder().createDirectory();
+              ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (settingsFile(), false));
+          },
+          Outcome::setAside },
+        { "5 GB",
+          [] {
+              settingsFolder().createDirectory();
+              settingsFile().create();
+              std::filesystem::resize_file (settingsFile().getFullPathName().toStdString(), 5'000'000'000ull);
+          },
+          Outcome::setAside },
         { "read-only folder",
           [] {
               settingsFolder().createDirectory();
               ::chmod (settingsFolder().getFullPathName().toRawUTF8(), 0555);
           },
-          ::geteuid() == 0 }, // permissions do not stop root
+          ::geteuid() == 0 ? Outcome::rewritten : Outcome::untouched }, // permissions do not stop root
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
+        const orbivex::test::HangWatchdog watchdog (c.what, 120);
         removeSettingsFolder();
         c.prepare();
 
-        const auto before = settingsBytes();
+        const auto kindBefore = kindOf (settingsFile());
+        const auto before = regularFileBytes (settingsFile());
 
         {
             OrbivexAudioProcessor processor;
@@ -287,17 +358,27 @@ TEST_F (LifecycleFixture, BadSettingsFilesGiveTheDefaultsAndTheEditorKeepsWorkin
             EXPECT_TRUE (editor.createComponentSnapshot (editor.getLocalBounds()).isValid());
         } // closing writes once more
 
+        if (c.outcome == Outcome::setAside)
+        {
+            EXPECT_EQ (kindOf (damagedCopy()), kindBefore);
+            EXPECT_EQ (regularFileBytes (damagedCopy()), before);
+        }
+        else
+        {
+            EXPECT_FALSE (damagedCopy().exists());
+        }
+
         // Where it could be written, the file now holds the last size; elsewhere nothing changed.
-        if (c.writable)
+        if (c.outcome == Outcome::untouched)
+        {
+            EXPECT_EQ (regularFileBytes (settingsFile()), before);
+        }
+        else
         {
             ASSERT_NE (juce::parseXML (settingsFile()), nullptr);
             OrbivexAudioProcessor processor;
             HostWindow host (processor);
             EXPECT_EQ (juce::Point<int> (host.get().getWidth(), host.get().getHeight()), juce::Point<int> (1320, juce::jmin (720, displayMaximumHeight())));
-        }
-        else
-        {
-            EXPECT_EQ (settingsBytes(), before);
         }
     }
 }

@@ -1,0 +1,232 @@
+#include "HostedBundle.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <string>
+
+// Saved states as a VST3 host hands them back: the plug-in's own block inside the wrapper's
+// private-data trailer, inside the host's wrapping of the component's and the controller's parts.
+namespace
+{
+using orbivex::test::findParameter;
+
+// What the VST3 component itself saves (the plug-in's block, then the wrapper's private-data
+// trailer), taken out of the host's own wrapping of it.
+juce::MemoryBlock componentState (const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock component;
+
+    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize())))
+        if (const auto* element = xml->getChildByName ("IComponent"))
+            component.fromBase64Encoding (element->getAllSubText());
+
+    return component;
+}
+
+// The host's wrapping again, around other component bytes; the controller's part is kept.
+juce::MemoryBlock withComponentState (const juce::MemoryBlock& hostState, const juce::MemoryBlock& component)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
+
+    if (xml == nullptr)
+        return {};
+
+    if (auto* element = xml->getChildByName ("IComponent"))
+    {
+        element->deleteAllTextElements();
+        element->addTextElement (component.toBase64Encoding());
+    }
+
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary (*xml, result);
+    return result;
+}
+
+// The plug-in's own block: "VC2!", the stored length, the text and its zero.
+juce::MemoryBlock pluginBlock (const std::string& text)
+{
+    juce::MemoryOutputStream out;
+    out.write ("VC2!", 4);
+    out.writeInt (static_cast<int> (text.size()));
+    out.write (text.data(), text.size());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+// Where the plug-in's block ends in a component state, and so where the wrapper's trailer begins.
+size_t pluginBlockSize (const juce::MemoryBlock& component)
+{
+    return 9 + static_cast<size_t> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (component.getData(), 4)));
+}
+
+std::string stateText (const std::string& manualBpm, const std::string& rootExtra = {}, const std::string& children = {})
+{
+    return R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS)" + rootExtra + R"(><PARAM id="manualBpm" value=")" + manualBpm
+           + R"("/><PARAM id="useHost" value="0.0"/>)" + children + "</PARAMETERS>";
+}
+
+std::string repeated (const std::string& text, int times)
+{
+    std::string result;
+
+    for (int i = 0; i < times; ++i)
+        result += text;
+
+    return result;
+}
+
+struct Vst3HostedState : ::testing::Test
+{
+    void SetUp() override { ASSERT_TRUE (bundle.getError().isEmpty()) << bundle.getError(); }
+
+    std::unique_ptr<juce::AudioPluginInstance> instantiate() const
+    {
+        juce::String error;
+        auto instance = bundle.instantiate (error);
+        EXPECT_NE (instance, nullptr) << error;
+        return instance;
+    }
+
+    const orbivex::test::HostedBundle bundle { orbivex::test::bundleUnderTest() };
+};
+
+// Saved states as a host hands them back, each inside the wrapper's own trailer, and the tempo the
+// plug-in must then show: within range, or the one it had when the state is refused.
+TEST_F (Vst3HostedState, SavedStatesRestoreWithinRangeOrNotAtAll)
+{
+    juce::MemoryBlock hostState;
+    juce::MemoryBlock original;
+
+    {
+        auto instance = instantiate();
+        ASSERT_NE (instance, nullptr);
+        instance->getStateInformation (hostState);
+        original = componentState (hostState);
+    }
+
+    ASSERT_GT (original.getSize(), pluginBlockSize (original));
+    const auto trailer = juce::MemoryBlock (juce::addBytesToPointer (original.getData(), pluginBlockSize (original)), original.getSize() - pluginBlockSize (original));
+
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        const char* manualBpm;
+    };
+
+    const Case cases[] = {
+        // Written by 0.1.11, byte for byte.
+        { "as 0.1.11 saved it", stateText ("97.25", R"( editorWidth="1300" editorHeight="900")"), "97.25" },
+        { "not a number", stateText ("nan"), "120.00" },
+        { "infinite", stateText ("inf"), "300.00" },
+        { "far below the range", stateText ("-1e39"), "20.00" },
+        { "above the range", stateText ("1000"), "300.00" },
+        { "escaped markup in a property", stateText ("88", R"( note="&lt;a&gt;&lt;?pi?&gt;text")"), "88.00" },
+        { "nesting within the limit", stateText ("77", {}, repeated ("<a>", 30) + repeated ("</a>", 30)), "77.00" },
+        // These leave the tempo the plug-in had.
+        { "deep nesting", stateText ("77", {}, repeated ("<a>", 5000) + repeated ("</a>", 5000)), "150.00" },
+        { "a processing instruction inside", stateText ("77", {}, "<?pi?>text"), "150.00" },
+        { "far larger than any state", stateText ("77", {}, "<!--" + std::string (100000, 'x') + "-->"), "150.00" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto instance = instantiate();
+        ASSERT_NE (instance, nullptr);
+        auto* manual = findParameter (*instance, "Manual BPM");
+        ASSERT_NE (manual, nullptr);
+        manual->setValueNotifyingHost (manual->getValueForText ("150"));
+
+        auto component = pluginBlock (c.text);
+        component.append (trailer.getData(), trailer.getSize());
+        const auto state = withComponentState (hostState, component);
+        instance->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+        EXPECT_EQ (manual->getCurrentValueAsText(), c.manualBpm);
+        EXPECT_TRUE (std::isfinite (manual->getValue()));
+
+        // And what it saves next restores the same tempo elsewhere.
+        juce::MemoryBlock saved;
+        instance->getStateInformation (saved);
+        auto again = instantiate();
+        ASSERT_NE (again, nullptr);
+        again->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+        EXPECT_EQ (findParameter (*again, "Manual BPM")->getCurrentValueAsText(), c.manualBpm);
+    }
+}
+
+// The wrapper strips its trailer by the size stored before "JUCEPrivateData" before the plug-in
+// sees anything. A size that is wrong but keeps the arithmetic inside the block hands the plug-in
+// a block cut short or running on into the trailer: it must restore, or stay as it was.
+TEST_F (Vst3HostedState, AWrongTrailerSizeInsideTheBlockLeavesAUsablePlugin)
+{
+    juce::MemoryBlock hostState;
+    juce::MemoryBlock original;
+
+    {
+        auto instance = instantiate();
+        ASSERT_NE (instance, nullptr);
+        auto* manual = findParameter (*instance, "Manual BPM");
+        manual->setValueNotifyingHost (manual->getValueForText ("97.25"));
+        instance->getStateInformation (hostState);
+        original = componentState (hostState);
+    }
+
+    constexpr size_t magicSize = 15; // "JUCEPrivateData"
+    ASSERT_GT (original.getSize(), pluginBlockSize (original) + 8 + magicSize);
+    const auto sizeFieldAt = original.getSize() - magicSize - 8;
+    const auto storedSize = static_cast<juce::int64> (juce::ByteOrder::littleEndianInt64 (juce::addBytesToPointer (original.getData(), sizeFieldAt)));
+
+    struct Case
+    {
+        const char* what;
+        juce::int64 size;
+        const char* manualBpm;
+    };
+
+    const Case cases[] = {
+        { "as written", storedSize, "97.25" },
+        { "a few bytes short", storedSize - 4, "97.25" }, // the plug-in's block runs on into the trailer's zeros
+        { "none", 0, "97.25" },
+        { "a few bytes long", storedSize + 4, "150.00" }, // its block is cut short, so refused
+        { "reaching the block's start", static_cast<juce::int64> (sizeFieldAt) - 8, "150.00" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto component = original;
+        const auto size = juce::ByteOrder::swapIfBigEndian (c.size);
+        component.copyFrom (&size, static_cast<int> (sizeFieldAt), sizeof (size));
+
+        auto instance = instantiate();
+        ASSERT_NE (instance, nullptr);
+        auto* manual = findParameter (*instance, "Manual BPM");
+        manual->setValueNotifyingHost (manual->getValueForText ("150"));
+
+        const auto state = withComponentState (hostState, component);
+        instance->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        EXPECT_EQ (manual->getCurrentValueAsText(), c.manualBpm);
+    }
+}
+
+// Not run by default: the framework's wrapper reads its private data at an address computed from
+// the size field before the plug-in is called, so a size past the block's start reads outside it
+// and crashes the host (JUCE 7.0.5 and 8.0.6 alike). Nothing in the plug-in runs before that read.
+// Run with --gtest_also_run_disabled_tests --gtest_filter='*Wild*' to see it.
+TEST_F (Vst3HostedState, DISABLED_AWildTrailerSizeCrashesTheFrameworksWrapper)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+    juce::MemoryBlock hostState;
+    instance->getStateInformation (hostState);
+    auto component = componentState (hostState);
+
+    const auto wild = juce::ByteOrder::swapIfBigEndian (static_cast<juce::int64> (0x7fffffffffffff00));
+    component.copyFrom (&wild, static_cast<int> (component.getSize() - 15 - 8), sizeof (wild));
+    const auto state = withComponentState (hostState, component);
+    instance->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+}
+}
