@@ -158,7 +158,8 @@ struct SettingsFiles : ::testing::Test
 {
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("orbivex-guard", "");
+        // A random name: ctest -j runs these cases side by side, each in its own process.
+        folder = juce::File::createTempFile ("orbivex-guard");
         ASSERT_TRUE (folder.createDirectory());
     }
 
