@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -55,4 +56,20 @@ inline const juce::String knownManualBpm { "97.25" };
 juce::String saveKnownState (juce::MemoryBlock& saved);
 
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& name);
+
+// A test of the bundle under test, scanned once for the test, and the instances it makes.
+struct HostedBundleTest : ::testing::Test
+{
+    void SetUp() override { ASSERT_TRUE (bundle.getError().isEmpty()) << bundle.getError(); }
+
+    std::unique_ptr<juce::AudioPluginInstance> instantiate() const
+    {
+        juce::String error;
+        auto instance = bundle.instantiate (error);
+        EXPECT_NE (instance, nullptr) << error;
+        return instance;
+    }
+
+    const HostedBundle bundle { bundleUnderTest() };
+};
 }

@@ -53,18 +53,8 @@ const ExpectedIdentity& expectedIdentity()
 
 double shownValue (const juce::AudioProcessorParameter& parameter) { return parameter.getCurrentValueAsText().getDoubleValue(); }
 
-struct HostedOrbivex : ::testing::Test
+struct HostedOrbivex : orbivex::test::HostedBundleTest
 {
-    void SetUp() override { ASSERT_TRUE (bundle.getError().isEmpty()) << bundle.getError(); }
-
-    std::unique_ptr<juce::AudioPluginInstance> instantiate() const
-    {
-        juce::String error;
-        auto instance = bundle.instantiate (error);
-        EXPECT_NE (instance, nullptr) << error;
-        return instance;
-    }
-
     // An LV2 host learns the restored values from the plug-in's next block.
     static void expectKnownState (juce::AudioPluginInstance& instance)
     {
@@ -79,8 +69,6 @@ struct HostedOrbivex : ::testing::Test
         EXPECT_DOUBLE_EQ (shownValue (*manual), orbivex::test::knownManualBpm.getDoubleValue()) << manual->getCurrentValueAsText();
         EXPECT_FLOAT_EQ (useHost->getValue(), 0.0f);
     }
-
-    const orbivex::test::HostedBundle bundle { bundleUnderTest() };
 };
 
 TEST_F (HostedOrbivex, DescribesItselfAsOneEffect)

@@ -41,15 +41,15 @@ juce::StringPairArray savedParameters (juce::AudioPluginInstance& instance)
     return values;
 }
 
-struct Vst3HostedTempo : ::testing::Test
+struct Vst3HostedTempo : orbivex::test::HostedBundleTest
 {
     void SetUp() override
     {
-        ASSERT_TRUE (bundle.getError().isEmpty()) << bundle.getError();
+        HostedBundleTest::SetUp();
+        ASSERT_FALSE (HasFatalFailure());
 
-        juce::String error;
-        instance = bundle.instantiate (error);
-        ASSERT_NE (instance, nullptr) << error;
+        instance = instantiate();
+        ASSERT_NE (instance, nullptr);
         orbivex::test::prepare (*instance);
 
         manual = findParameter (*instance, "Manual BPM");
@@ -85,7 +85,6 @@ struct Vst3HostedTempo : ::testing::Test
         ASSERT_TRUE (settle ([&] { return std::abs (savedParameters (*instance)["manualBpm"].getDoubleValue() - text.getDoubleValue()) < 1.0e-3; })) << text;
     }
 
-    const orbivex::test::HostedBundle bundle { orbivex::test::bundleUnderTest() };
     std::unique_ptr<juce::AudioPluginInstance> instance;
     juce::AudioProcessorParameter* manual = nullptr;
     juce::AudioProcessorParameter* useHost = nullptr;

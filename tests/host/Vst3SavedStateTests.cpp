@@ -76,20 +76,7 @@ std::string repeated (const std::string& text, int times)
     return result;
 }
 
-struct Vst3HostedState : ::testing::Test
-{
-    void SetUp() override { ASSERT_TRUE (bundle.getError().isEmpty()) << bundle.getError(); }
-
-    std::unique_ptr<juce::AudioPluginInstance> instantiate() const
-    {
-        juce::String error;
-        auto instance = bundle.instantiate (error);
-        EXPECT_NE (instance, nullptr) << error;
-        return instance;
-    }
-
-    const orbivex::test::HostedBundle bundle { orbivex::test::bundleUnderTest() };
-};
+using Vst3HostedState = orbivex::test::HostedBundleTest;
 
 // Saved states as a host hands them back, each inside the wrapper's own trailer, and the tempo the
 // plug-in must then show: within range, or the one it had when the state is refused.
