@@ -158,7 +158,8 @@ private:
                                             : (lead >> 3) == 0x1e  ? 4
                                                                    : 0;
 
-        if (length == 0 || rest.size() < length || ! juce::CharPointer_UTF8::isValidString (rest.data(), static_cast<int> (length)))
+        // The framework's own check takes a lead byte without its continuation on JUCE 8.
+        if (length == 0 || rest.size() < length || ! isCanonicalUtf8 (rest.substr (0, length)))
             return std::nullopt;
 
         const auto decoded = juce::String::fromUTF8 (rest.data(), static_cast<int> (length));
