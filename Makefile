@@ -8,6 +8,7 @@ BENCH_DIR ?= build-bench
 ASAN_DIR ?= build-asan
 TSAN_DIR ?= build-tsan
 FUZZ_DIR ?= build-fuzz
+WINDOWS_DIR ?= build-windows
 
 JUCE_FLAGS :=
 ifneq ($(JUCE_DIR),)
@@ -23,7 +24,8 @@ LV2_BUNDLE := $(BUILD_DIR)/Orbivex_artefacts/$(CONFIG)/LV2/Orbivex.lv2
 PLUGINVAL ?=
 VST3_VALIDATOR ?=
 
-.PHONY: deps configure build run test test-asan test-tsan fuzz bench install package validate docs clean format check-format
+.PHONY: deps configure build run test test-asan test-tsan fuzz bench install package validate docs clean format check-format \
+    windows-deps windows test-windows
 
 deps:
 	@bash scripts/install-deps.sh
@@ -60,6 +62,22 @@ test-tsan: deps
 FUZZ_SECONDS ?= 120
 fuzz: deps
 	JOBS=$(JOBS) JUCE_DIR=$(JUCE_DIR) bash tests/fuzz/run-fuzzer.sh $(FUZZ_DIR) -max_total_time=$(FUZZ_SECONDS)
+
+# The 64-bit Windows build, cross-compiled with mingw-w64 against a patched copy of Debian's JUCE 7.0.5
+# (Debian 12 only); see cmake/windows/. The codecs and the copy are made once in $(WINDOWS_DIR).
+WINDOWS_ABS := $(abspath $(WINDOWS_DIR))
+WINDOWS_CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=$(CONFIG) \
+    -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/windows/mingw-w64-x86_64.cmake \
+    -DORBIVEX_WINDOWS_PREFIX=$(WINDOWS_ABS)/prefix \
+    -DJUCE_DIR=$(WINDOWS_ABS)/juce/lib/cmake/JUCE-7.0.5
+
+windows-deps:
+	@bash scripts/install-deps.sh --windows
+
+windows: windows-deps
+	JOBS=$(JOBS) bash cmake/windows/prepare.sh $(WINDOWS_DIR)
+	cmake -S . -B $(WINDOWS_DIR) $(WINDOWS_CMAKE_FLAGS)
+	cmake --build $(WINDOWS_DIR) --target Orbivex_VST3 Orbivex_Standalone --parallel $(JOBS)
 
 # Always Release, in a build dir of its own; headless (no X needed), and not part of `make test`.
 bench: deps
