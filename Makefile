@@ -9,6 +9,8 @@ ASAN_DIR ?= build-asan
 TSAN_DIR ?= build-tsan
 FUZZ_DIR ?= build-fuzz
 WINDOWS_DIR ?= build-windows
+WINDOWS ?=
+VERSION := $(shell awk '$$1 == "project" && $$3 == "VERSION" { print $$4; exit }' CMakeLists.txt)
 
 JUCE_FLAGS :=
 ifneq ($(JUCE_DIR),)
@@ -79,6 +81,12 @@ windows: windows-deps
 	cmake -S . -B $(WINDOWS_DIR) $(WINDOWS_CMAKE_FLAGS)
 	cmake --build $(WINDOWS_DIR) --target Orbivex_VST3 Orbivex_Standalone --parallel $(JOBS)
 
+# The binaries' resources and imports, then the headless unit tests and the host test under Wine,
+# on an X server and in a Wine prefix of their own (made in $(WINDOWS_DIR)/wine-prefix on first use).
+test-windows: windows
+	cmake --build $(WINDOWS_DIR) --target OrbivexTests OrbivexHostTests --parallel $(JOBS)
+	cd $(WINDOWS_DIR) && ctest --output-on-failure --timeout 900
+
 # Always Release, in a build dir of its own; headless (no X needed), and not part of `make test`.
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DORBIVEX_BUILD_BENCHMARKS=ON -DORBIVEX_BUILD_TESTS=OFF $(JUCE_FLAGS)
@@ -99,6 +107,8 @@ install: build
 	install -m 644 scripts/orbivex.desktop $(HOME)/.local/share/applications/orbivex.desktop
 
 # The Debian package and the tarball, from the same build `make test` made, in $(BUILD_DIR)/packages.
+# With WINDOWS=1, or once `make windows` has made $(WINDOWS_DIR), also the Windows zip archive,
+# from that build brought up to date.
 package: configure
 	@if [ -n "$(JUCE_DIR)" ]; then \
 	    echo "make package: packages are made from Debian's JUCE only; upstream JUCE compiles its own libpng and libjpeg in"; \
@@ -106,6 +116,10 @@ package: configure
 	fi
 	cmake --build $(BUILD_DIR) --target Orbivex_VST3 Orbivex_LV2 Orbivex_Standalone --parallel $(JOBS)
 	cd $(BUILD_DIR) && cpack -C $(CONFIG)
+	@if [ -n "$(WINDOWS)" ] || [ -f "$(WINDOWS_DIR)/CMakeCache.txt" ]; then \
+	    $(MAKE) --no-print-directory windows && \
+	    bash cmake/windows/package-zip.sh $(WINDOWS_DIR) $(CONFIG) $(VERSION) $(BUILD_DIR)/packages; \
+	fi
 
 # pluginval at its strictest and the VST 3 SDK's validator on the built bundle. Says what it needs
 # before building anything when either is missing.
