@@ -81,10 +81,11 @@ windows: windows-deps
 	cmake -S . -B $(WINDOWS_DIR) $(WINDOWS_CMAKE_FLAGS)
 	cmake --build $(WINDOWS_DIR) --target Orbivex_VST3 Orbivex_Standalone --parallel $(JOBS)
 
-# The binaries' resources and imports, then the headless unit tests and the host test under Wine,
-# on an X server and in a Wine prefix of their own (made in $(WINDOWS_DIR)/wine-prefix on first use).
+# The binaries' resources and imports, then under Wine the headless unit tests, the host test and the
+# program driven through X (tests/windows/run_e2e_wine.py), on an X server and in a Wine prefix of
+# their own (made in $(WINDOWS_DIR)/wine-prefix on first use).
 test-windows: windows
-	cmake --build $(WINDOWS_DIR) --target OrbivexTests OrbivexHostTests --parallel $(JOBS)
+	cmake --build $(WINDOWS_DIR) --target OrbivexTests OrbivexHostTests orbivex-render --parallel $(JOBS)
 	cd $(WINDOWS_DIR) && ctest --output-on-failure --timeout 900
 
 # Always Release, in a build dir of its own; headless (no X needed), and not part of `make test`.
