@@ -46,6 +46,8 @@ case "$command" in
         # reads to its end.
         wineserver -p >/dev/null 2>&1 </dev/null
         wineboot >/dev/null 2>&1 </dev/null
+        # A crashing test prints its backtrace and ends, rather than waiting on a dialog.
+        wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 </dev/null
         echo "Xvfb on :$display (pid $pid), Wine prefix $prefix"
         ;;
     stop)
