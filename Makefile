@@ -8,6 +8,9 @@ BENCH_DIR ?= build-bench
 ASAN_DIR ?= build-asan
 TSAN_DIR ?= build-tsan
 FUZZ_DIR ?= build-fuzz
+WINDOWS_DIR ?= build-windows
+WINDOWS ?=
+VERSION := $(shell awk '$$1 == "project" && $$3 == "VERSION" { print $$4; exit }' CMakeLists.txt)
 
 JUCE_FLAGS :=
 ifneq ($(JUCE_DIR),)
@@ -23,7 +26,8 @@ LV2_BUNDLE := $(BUILD_DIR)/Orbivex_artefacts/$(CONFIG)/LV2/Orbivex.lv2
 PLUGINVAL ?=
 VST3_VALIDATOR ?=
 
-.PHONY: deps configure build run test test-asan test-tsan fuzz bench install package validate docs clean format check-format
+.PHONY: deps configure build run test test-asan test-tsan fuzz bench install package validate docs clean format check-format \
+    windows-deps windows test-windows
 
 deps:
 	@bash scripts/install-deps.sh
@@ -61,6 +65,29 @@ FUZZ_SECONDS ?= 120
 fuzz: deps
 	JOBS=$(JOBS) JUCE_DIR=$(JUCE_DIR) bash tests/fuzz/run-fuzzer.sh $(FUZZ_DIR) -max_total_time=$(FUZZ_SECONDS)
 
+# The 64-bit Windows build, cross-compiled with mingw-w64 against a patched copy of Debian's JUCE 7.0.5
+# (Debian 12 only); see cmake/windows/. The codecs and the copy are made once in $(WINDOWS_DIR).
+WINDOWS_ABS := $(abspath $(WINDOWS_DIR))
+WINDOWS_CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=$(CONFIG) \
+    -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/windows/mingw-w64-x86_64.cmake \
+    -DORBIVEX_WINDOWS_PREFIX=$(WINDOWS_ABS)/prefix \
+    -DJUCE_DIR=$(WINDOWS_ABS)/juce/lib/cmake/JUCE-7.0.5
+
+windows-deps:
+	@bash scripts/install-deps.sh --windows
+
+windows: windows-deps
+	JOBS=$(JOBS) bash cmake/windows/prepare.sh $(WINDOWS_DIR)
+	cmake -S . -B $(WINDOWS_DIR) $(WINDOWS_CMAKE_FLAGS)
+	cmake --build $(WINDOWS_DIR) --target Orbivex_VST3 Orbivex_Standalone --parallel $(JOBS)
+
+# The binaries' resources and imports, then under Wine the headless unit tests, the host test and the
+# program driven through X (tests/windows/run_e2e_wine.py), on an X server and in a Wine prefix of
+# their own (made in $(WINDOWS_DIR)/wine-prefix on first use).
+test-windows: windows
+	cmake --build $(WINDOWS_DIR) --target OrbivexTests OrbivexHostTests orbivex-render --parallel $(JOBS)
+	cd $(WINDOWS_DIR) && ctest --output-on-failure --timeout 900
+
 # Always Release, in a build dir of its own; headless (no X needed), and not part of `make test`.
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DORBIVEX_BUILD_BENCHMARKS=ON -DORBIVEX_BUILD_TESTS=OFF $(JUCE_FLAGS)
@@ -81,6 +108,8 @@ install: build
 	install -m 644 scripts/orbivex.desktop $(HOME)/.local/share/applications/orbivex.desktop
 
 # The Debian package and the tarball, from the same build `make test` made, in $(BUILD_DIR)/packages.
+# With WINDOWS=1, or once `make windows` has made $(WINDOWS_DIR), also the Windows zip archive,
+# from that build brought up to date.
 package: configure
 	@if [ -n "$(JUCE_DIR)" ]; then \
 	    echo "make package: packages are made from Debian's JUCE only; upstream JUCE compiles its own libpng and libjpeg in"; \
@@ -88,6 +117,10 @@ package: configure
 	fi
 	cmake --build $(BUILD_DIR) --target Orbivex_VST3 Orbivex_LV2 Orbivex_Standalone --parallel $(JOBS)
 	cd $(BUILD_DIR) && cpack -C $(CONFIG)
+	@if [ -n "$(WINDOWS)" ] || [ -f "$(WINDOWS_DIR)/CMakeCache.txt" ]; then \
+	    $(MAKE) --no-print-directory windows && \
+	    bash cmake/windows/package-zip.sh $(WINDOWS_DIR) $(CONFIG) $(VERSION) $(BUILD_DIR)/packages; \
+	fi
 
 # pluginval at its strictest and the VST 3 SDK's validator on the built bundle. Says what it needs
 # before building anything when either is missing.

@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the standalone need, on Debian 12
 # (bookworm, JUCE 7.0.5) or Debian 13 (trixie, JUCE 8.0.6). Skips what is already there; uses sudo
-# only when not running as root.
+# only when not running as root. With --windows, only what the Windows cross build and its tests
+# need (Debian 12 only: Debian 13's JUCE 8 refuses MinGW).
 set -euo pipefail
+
+windows=0
+if [ "${1:-}" = "--windows" ]; then
+    windows=1
+fi
 
 # The compiler's runtime is named after the release's clang (14 or 19). Each release's clang-format
 # is its own as well; 19 formats this code exactly as 14 does. Debian 13 moved JACK's command-line
@@ -16,6 +22,11 @@ case "$release" in
         exit 1
         ;;
 esac
+
+if [ "$windows" -eq 1 ] && [ "$release" != 12 ]; then
+    echo "install-deps: the Windows build is made on Debian 12 (JUCE 7.0.5); this Debian $release's JUCE refuses MinGW" >&2
+    exit 1
+fi
 
 packages=(
     build-essential cmake make pkg-config git
@@ -36,6 +47,17 @@ packages=(
     # an LV2 host for the editor's end-to-end test, on a dummy JACK server of its own
     jalv jackd2
 )
+
+# The Windows build: the MinGW compilers and runtime, Debian's MinGW zlib, dpkg-dev for the
+# codecs' source packages, Wine to run the tests, wrestool for their resources, zip for the archive.
+if [ "$windows" -eq 1 ]; then
+    packages=(
+        build-essential cmake make git juce-modules-source googletest dpkg-dev patch
+        g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev
+        wine wine64 icoutils zip python3
+        xvfb xauth xdotool xclip imagemagick x11-utils
+    )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

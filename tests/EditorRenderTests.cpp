@@ -43,31 +43,36 @@ juce::Image renderEditor (int width, int height, bool noteChart)
 }
 
 // The editor's pixels exactly as each of Debian's JUCE packages draws them: JUCE 8 places and
-// smooths text a few levels differently, so each framework keeps digests of its own. Code that only
-// moves things around must leave every digest as it is; a deliberate change to the look replaces
-// them, on both frameworks, with the ones printed.
+// smooths text a few levels differently, so each framework keeps digests of its own. The Windows
+// build of 7.0.5 (MinGW) takes its glyph outlines from GDI, which smooths them differently again;
+// its digests are those it gives under Wine (make test-windows). Code that only moves things around
+// must leave every digest as it is; a deliberate change to the look replaces them, on every
+// framework, with the ones printed.
 struct RenderCase
 {
     int width, height;
     bool noteChart;
     const char* juce705Digest;
     const char* juce806Digest;
+    const char* juce705WindowsDigest;
 };
 
 constexpr RenderCase renderCases[] = {
-    { 1040, 620, false, "260c6f3dbb8ebac5", "589b908576f7da9d" },
-    { 1040, 620, true, "5f4ecb52defab46e", "84ac7f85da014b25" },
-    { 1180, 860, false, "59b5941831550cf4", "a9dc77327e38ebe3" },
-    { 1180, 860, true, "c4acca48722d8ce0", "0d61ca231e34e196" },
-    { 1300, 760, false, "7170935ef2b0270f", "79d3187cad56ef8c" },
-    { 1300, 760, true, "d744f34b6f7e776d", "240bbee20a903703" },
-    { 1600, 1250, false, "55045949ed70a0f6", "200f8436b1721024" },
-    { 1600, 1250, true, "37ea7cf74cf1e800", "6730d8f01e7fa619" },
+    { 1040, 620, false, "260c6f3dbb8ebac5", "589b908576f7da9d", "dab2deed6cccf4d4" },
+    { 1040, 620, true, "5f4ecb52defab46e", "84ac7f85da014b25", "ca82966a813f81d8" },
+    { 1180, 860, false, "59b5941831550cf4", "a9dc77327e38ebe3", "8c1985ac9e14415e" },
+    { 1180, 860, true, "c4acca48722d8ce0", "0d61ca231e34e196", "e414e9dcb7c9d438" },
+    { 1300, 760, false, "7170935ef2b0270f", "79d3187cad56ef8c", "6fe891e691f088f1" },
+    { 1300, 760, true, "d744f34b6f7e776d", "240bbee20a903703", "43cb9b6bf4887be4" },
+    { 1600, 1250, false, "55045949ed70a0f6", "200f8436b1721024", "9bd25f6e47c3a28b" },
+    { 1600, 1250, true, "37ea7cf74cf1e800", "6730d8f01e7fa619", "10aeb4acc372adb6" },
 };
 
 const char* expectedDigest (const RenderCase& c)
 {
-#if JUCE_MAJOR_VERSION == 7 && JUCE_MINOR_VERSION == 0 && JUCE_BUILDNUMBER == 5
+#if JUCE_MAJOR_VERSION == 7 && JUCE_MINOR_VERSION == 0 && JUCE_BUILDNUMBER == 5 && JUCE_WINDOWS
+    return c.juce705WindowsDigest;
+#elif JUCE_MAJOR_VERSION == 7 && JUCE_MINOR_VERSION == 0 && JUCE_BUILDNUMBER == 5
     return c.juce705Digest;
 #elif JUCE_MAJOR_VERSION == 8 && JUCE_MINOR_VERSION == 0 && JUCE_BUILDNUMBER == 6
     return c.juce806Digest;

@@ -26,6 +26,17 @@ namespace
 
         return {};
     }
+
+    // The framework's Windows VST3 host loads the module inside the bundle; elsewhere it takes the
+    // bundle folder.
+    juce::String vst3ModulePath (const juce::File& bundle)
+    {
+#if JUCE_WINDOWS
+        return bundle.getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile (bundle.getFileName()).getFullPathName();
+#else
+        return bundle.getFullPathName();
+#endif
+    }
 }
 
 HostedBundle::HostedBundle (const BundleUnderTest& bundle)
@@ -55,7 +66,7 @@ HostedBundle::HostedBundle (const BundleUnderTest& bundle)
     else
     {
         format = std::make_unique<juce::VST3PluginFormat>();
-        format->findAllTypesForFile (found, file.getFullPathName());
+        format->findAllTypesForFile (found, vst3ModulePath (file));
     }
 
     if (found.size() != 1)

@@ -55,7 +55,17 @@ juce::File useTemporaryHome()
 {
     const auto home = juce::File::createTempFile ("orbivex-test-home");
     home.createDirectory();
+#if JUCE_WINDOWS
+    // Windows finds the user's settings through the shell's folders, which follow USERPROFILE and
+    // APPDATA, not HOME.
+    const auto roaming = home.getChildFile ("AppData").getChildFile ("Roaming");
+    roaming.createDirectory();
+    ::_putenv_s ("HOME", home.getFullPathName().toRawUTF8());
+    ::_putenv_s ("USERPROFILE", home.getFullPathName().toRawUTF8());
+    ::_putenv_s ("APPDATA", roaming.getFullPathName().toRawUTF8());
+#else
     ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+#endif
     return home;
 }
 }
