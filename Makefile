@@ -57,7 +57,7 @@ test-asan: deps
 
 test-tsan: deps
 	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=Debug $(JUCE_FLAGS) -DORBIVEX_SANITIZER=thread
-	cmake --build $(TSAN_DIR) --target OrbivexTests OrbivexHostTests --parallel $(JOBS)
+	cmake --build $(TSAN_DIR) --target OrbivexThreadTests OrbivexHostTests --parallel $(JOBS)
 	cd $(TSAN_DIR) && ctest --output-on-failure --timeout 900
 
 # libFuzzer on the saved-state reader, built with clang in a Release build of its own, for FUZZ_SECONDS.
