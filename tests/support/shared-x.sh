@@ -5,6 +5,7 @@
 #   shared-x.sh stop STATE        stops that server
 #   shared-x.sh run STATE CMD...  runs CMD on that server; without one (test discovery), headless
 set -euo pipefail
+source "$(dirname "$0")/private-xvfb.sh"
 command=$1
 state=$2
 shift 2
@@ -14,28 +15,7 @@ case "$command" in
         if [[ -f "$state" ]]; then
             "$0" stop "$state"
         fi
-        # A display well above :0, which the framework falls back to when DISPLAY is unset: a
-        # headless test must never find this server there.
-        display=""
-        for candidate in $(seq 120 199); do
-            [[ -e "/tmp/.X${candidate}-lock" || -e "/tmp/.X11-unix/X${candidate}" ]] && continue
-            setsid Xvfb ":$candidate" -screen 0 "${1}x24" -nolisten tcp >/dev/null 2>&1 </dev/null &
-            pid=$!
-            for _ in $(seq 100); do
-                [[ -e "/tmp/.X11-unix/X${candidate}" ]] && break
-                kill -0 "$pid" 2>/dev/null || break
-                sleep 0.1
-            done
-            if [[ -e "/tmp/.X11-unix/X${candidate}" ]] && kill -0 "$pid" 2>/dev/null; then
-                display=$candidate
-                break
-            fi
-            kill "$pid" 2>/dev/null || true
-        done
-        if [[ -z "$display" ]]; then
-            echo "Xvfb did not start" >&2
-            exit 1
-        fi
+        start_private_xvfb 120 "$1"
         printf '%s %s\n' "$display" "$pid" >"$state"
         echo "Xvfb on :$display (pid $pid)"
         ;;

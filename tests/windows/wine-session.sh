@@ -5,6 +5,7 @@
 #   wine-session.sh stop STATE               stops both
 #   wine-session.sh run STATE CMD...         runs CMD (a Windows program and its arguments) under Wine
 set -euo pipefail
+source "$(dirname "$0")/../support/private-xvfb.sh"
 command=$1
 state=$2
 shift 2
@@ -16,23 +17,7 @@ case "$command" in
         if [[ -f "$state" ]]; then
             "$0" stop "$state"
         fi
-        display=""
-        for candidate in $(seq 140 199); do
-            [[ -e "/tmp/.X${candidate}-lock" || -e "/tmp/.X11-unix/X${candidate}" ]] && continue
-            setsid Xvfb ":$candidate" -screen 0 "${2}x24" -nolisten tcp >/dev/null 2>&1 </dev/null &
-            pid=$!
-            for _ in $(seq 100); do
-                [[ -e "/tmp/.X11-unix/X${candidate}" ]] && break
-                kill -0 "$pid" 2>/dev/null || break
-                sleep 0.1
-            done
-            if [[ -e "/tmp/.X11-unix/X${candidate}" ]] && kill -0 "$pid" 2>/dev/null; then
-                display=$candidate
-                break
-            fi
-            kill "$pid" 2>/dev/null || true
-        done
-        [[ -n "$display" ]] || { echo "Xvfb did not start" >&2; exit 1; }
+        start_private_xvfb 140 "$2"
         printf '%s %s %s\n' "$display" "$pid" "$prefix" >"$state"
         mkdir -p "$prefix"
         export WINEPREFIX=$prefix DISPLAY=":$display"
