@@ -26,7 +26,16 @@ juce::Font makeDefaultFont (float height, int styleFlags, float extraKerning)
 
 juce::Font withEmbeddedTypeface (const juce::Font& font)
 {
-    const auto& typeface = EmbeddedTypefaces::getInstance()->getTypeface (font.isBold());
+    const auto& faces = *EmbeddedTypefaces::getInstance();
+
+#if JUCE_WINDOWS && JUCE_MAJOR_VERSION < 8
+    // JUCE 7 on Windows gives a typeface read from memory no style (only the file's full name), so a
+    // font in the bold face says it is plain: the face it already carries tells which it is.
+    if (const auto current = font.getTypefacePtr(); current == faces.getTypeface (true) || current == faces.getTypeface (false))
+        return font;
+#endif
+
+    const auto& typeface = faces.getTypeface (font.isBold());
     return font.getTypefacePtr() == typeface ? font : withTypeface (font, typeface);
 }
 }

@@ -58,14 +58,14 @@ struct RenderCase
 };
 
 constexpr RenderCase renderCases[] = {
-    { 1040, 620, false, "260c6f3dbb8ebac5", "589b908576f7da9d", "dab2deed6cccf4d4" },
-    { 1040, 620, true, "5f4ecb52defab46e", "84ac7f85da014b25", "ca82966a813f81d8" },
-    { 1180, 860, false, "59b5941831550cf4", "a9dc77327e38ebe3", "8c1985ac9e14415e" },
-    { 1180, 860, true, "c4acca48722d8ce0", "0d61ca231e34e196", "e414e9dcb7c9d438" },
-    { 1300, 760, false, "7170935ef2b0270f", "79d3187cad56ef8c", "6fe891e691f088f1" },
-    { 1300, 760, true, "d744f34b6f7e776d", "240bbee20a903703", "43cb9b6bf4887be4" },
-    { 1600, 1250, false, "55045949ed70a0f6", "200f8436b1721024", "9bd25f6e47c3a28b" },
-    { 1600, 1250, true, "37ea7cf74cf1e800", "6730d8f01e7fa619", "10aeb4acc372adb6" },
+    { 1040, 620, false, "260c6f3dbb8ebac5", "589b908576f7da9d", "021c4c52204db7b8" },
+    { 1040, 620, true, "5f4ecb52defab46e", "84ac7f85da014b25", "30286408b70107b8" },
+    { 1180, 860, false, "59b5941831550cf4", "a9dc77327e38ebe3", "f8e05489337c925b" },
+    { 1180, 860, true, "c4acca48722d8ce0", "0d61ca231e34e196", "406b47a9cf7435e1" },
+    { 1300, 760, false, "7170935ef2b0270f", "79d3187cad56ef8c", "2a830670b77c37de" },
+    { 1300, 760, true, "d744f34b6f7e776d", "240bbee20a903703", "71235d94493cac57" },
+    { 1600, 1250, false, "55045949ed70a0f6", "200f8436b1721024", "5eefc530afad30d1" },
+    { 1600, 1250, true, "37ea7cf74cf1e800", "6730d8f01e7fa619", "6e7b4c7c33133bfc" },
 };
 
 const char* expectedDigest (const RenderCase& c)

@@ -1,8 +1,12 @@
+#include "editor/EmbeddedTypefaces.h"
+#include "editor/JuceCompat.h"
 #include "editor/OrbivexLookAndFeel.h"
 #include "editor/Palette.h"
 #include "support/PixelProbe.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -20,6 +24,41 @@ juce::Colour gradientAt (juce::Colour from, juce::Point<float> p1, juce::Colour 
     const auto offset = juce::Point<float> ((float) x + 0.5f, (float) y + 0.5f) - p1;
     const auto proportion = juce::jlimit (0.0f, 1.0f, offset.getDotProduct (axis) / axis.getDotProduct (axis));
     return from.interpolatedWith (to, proportion);
+}
+
+// A line of text drawn white on a clear image, and its ink: the sum of its coverage.
+struct DrawnText
+{
+    juce::Image image;
+    juce::int64 ink = 0;
+};
+
+DrawnText drawLine (const juce::Font& font)
+{
+    DrawnText drawn { juce::Image (juce::Image::ARGB, 260, 40, true) };
+
+    {
+        juce::Graphics g (drawn.image);
+        g.setColour (juce::Colours::white);
+        g.setFont (font);
+        g.drawSingleLineText ("PROJECT BPM 120.00", 4, 30);
+    }
+
+    for (int y = 0; y < drawn.image.getHeight(); ++y)
+        for (int x = 0; x < drawn.image.getWidth(); ++x)
+            drawn.ink += drawn.image.getPixelAt (x, y).getAlpha();
+
+    return drawn;
+}
+
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
 }
 
 struct LookAndFeelFixture : ::testing::Test
@@ -447,6 +486,49 @@ TEST_F (LookAndFeelFixture, TableHeaderColumnSeparatorNeedsMoreThanTwelvePixels)
             EXPECT_TRUE (pixelIs (image, 119, y, onLine ? separator : canvasColour(), onLine ? 1 : 0));
             EXPECT_TRUE (pixelIs (image, 118, y, canvasColour(), 0));
         }
+    }
+}
+
+// Every way the product makes a font, bold or not, draws the face it asks for: the editor's labels
+// take theirs from the look and feel, which hands each label's font back in the product's typeface.
+TEST_F (LookAndFeelFixture, BoldFontsDrawTheBoldFaceAndPlainOnesTheBookFace)
+{
+    constexpr float height = 20.0f;
+
+    const auto labelFont = [this] (int style) {
+        juce::Label label;
+        label.setFont (orbivex::makeDefaultFont (height, style));
+        return lookAndFeel.getLabelFont (label);
+    };
+
+    const struct
+    {
+        const char* name;
+        std::function<juce::Font()> font;
+        bool bold;
+    } cases[] = {
+        { "makeDefaultFont, bold", [] { return orbivex::makeDefaultFont (height, juce::Font::bold); }, true },
+        { "makeDefaultFont, plain", [] { return orbivex::makeDefaultFont (height, juce::Font::plain); }, false },
+        { "withEmbeddedTypeface of a bold product font", [] { return orbivex::withEmbeddedTypeface (orbivex::makeDefaultFont (height, juce::Font::bold)); }, true },
+        { "withEmbeddedTypeface of a plain product font", [] { return orbivex::withEmbeddedTypeface (orbivex::makeDefaultFont (height, juce::Font::plain)); }, false },
+        { "withEmbeddedTypeface of a bold system font", [] { return orbivex::withEmbeddedTypeface (orbivex::fontOfHeight (height).boldened()); }, true },
+        { "a bold label's font from the look and feel", [&] { return labelFont (juce::Font::bold); }, true },
+        { "a plain label's font from the look and feel", [&] { return labelFont (juce::Font::plain); }, false },
+    };
+
+    const auto& faces = *EmbeddedTypefaces::getInstance();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto font = c.font();
+        const auto drawn = drawLine (font);
+        const auto book = drawLine (orbivex::withTypeface (font, faces.getTypeface (false)));
+        const auto bold = drawLine (orbivex::withTypeface (font, faces.getTypeface (true)));
+
+        EXPECT_GT (bold.ink * 5, book.ink * 6) << "the bold face draws no heavier than the book face";
+        EXPECT_TRUE (samePixels (drawn.image, (c.bold ? bold : book).image))
+            << "ink " << drawn.ink << ", the book face's " << book.ink << ", the bold face's " << bold.ink;
     }
 }
 }
