@@ -27,7 +27,7 @@ PLUGINVAL ?=
 VST3_VALIDATOR ?=
 
 .PHONY: deps configure build run test test-asan test-tsan fuzz bench install package validate docs clean format check-format \
-    windows-deps windows test-windows
+    windows-deps windows windows-tests test-windows
 
 deps:
 	@bash scripts/install-deps.sh
@@ -84,9 +84,11 @@ windows: windows-deps
 # The binaries' resources and imports, then under Wine the headless unit tests, the host test and the
 # program driven through X (tests/windows/run_e2e_wine.py), on an X server and in a Wine prefix of
 # their own (made in $(WINDOWS_DIR)/wine-prefix on first use).
-test-windows: windows
-	cmake --build $(WINDOWS_DIR) --target OrbivexTests OrbivexHostTests orbivex-render --parallel $(JOBS)
+test-windows: windows-tests
 	cd $(WINDOWS_DIR) && ctest --output-on-failure --timeout 900
+
+windows-tests: windows
+	cmake --build $(WINDOWS_DIR) --target OrbivexTests OrbivexHostTests orbivex-render --parallel $(JOBS)
 
 # Always Release, in a build dir of its own; headless (no X needed), and not part of `make test`.
 bench: deps
