@@ -65,13 +65,12 @@ FUZZ_SECONDS ?= 120
 fuzz: deps
 	JOBS=$(JOBS) JUCE_DIR=$(JUCE_DIR) bash tests/fuzz/run-fuzzer.sh $(FUZZ_DIR) -max_total_time=$(FUZZ_SECONDS)
 
-# The 64-bit Windows build, cross-compiled with mingw-w64 against a patched copy of Debian's JUCE 7.0.5
-# (Debian 12 only); see cmake/windows/. The codecs and the copy are made once in $(WINDOWS_DIR).
+# The 64-bit Windows build, cross-compiled with mingw-w64 against the patched copy of Debian's JUCE
+# 7.0.5 every build makes (Debian 12 only); see cmake/windows/. The codecs are made once in $(WINDOWS_DIR).
 WINDOWS_ABS := $(abspath $(WINDOWS_DIR))
 WINDOWS_CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=$(CONFIG) \
     -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/windows/mingw-w64-x86_64.cmake \
-    -DORBIVEX_WINDOWS_PREFIX=$(WINDOWS_ABS)/prefix \
-    -DJUCE_DIR=$(WINDOWS_ABS)/juce/lib/cmake/JUCE-7.0.5
+    -DORBIVEX_WINDOWS_PREFIX=$(WINDOWS_ABS)/prefix
 
 windows-deps:
 	@bash scripts/install-deps.sh --windows

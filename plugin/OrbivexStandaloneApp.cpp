@@ -73,16 +73,14 @@ class OrbivexStandaloneApp final : public juce::JUCEApplication
 public:
     OrbivexStandaloneApp()
     {
-        juce::PropertiesFile::Options options;
-        options.applicationName = juce::CharPointer_UTF8 (JucePlugin_Name);
-        options.filenameSuffix = ".settings";
-        options.osxLibrarySubFolder = "Application Support";
+        settingsOptions.applicationName = juce::CharPointer_UTF8 (JucePlugin_Name);
+        settingsOptions.filenameSuffix = ".settings";
+        settingsOptions.osxLibrarySubFolder = "Application Support";
 #if JUCE_LINUX || JUCE_BSD
-        options.folderName = "~/.config";
+        settingsOptions.folderName = "~/.config";
 #else
-        options.folderName = "";
+        settingsOptions.folderName = "";
 #endif
-        appProperties.setStorageParameters (options);
     }
 
     const juce::String getApplicationName() override { return juce::CharPointer_UTF8 (JucePlugin_Name); }
@@ -92,7 +90,8 @@ public:
 
     void initialise (const juce::String&) override
     {
-        auto* settings = openSettings();
+        openSettings();
+        auto* settings = settingsFile.get();
 
         // Without a display the plug-in still runs, as the framework's own application does.
         if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
@@ -112,7 +111,9 @@ public:
         pluginHolder = nullptr;
         windowKeeper = nullptr;
         mainWindow = nullptr;
-        appProperties.saveIfNeeded();
+
+        if (settingsFile != nullptr)
+            settingsFile->saveIfNeeded();
     }
 
     void systemRequestedQuit() override
@@ -141,16 +142,15 @@ private:
     // file at start-up and parses values of it again, with a reader that loops for ever on some
     // damaged text. A damaged file is kept for the user beside its place, and the program starts
     // from its defaults; where it cannot be moved, the program runs without settings rather than
-    // read it.
-    juce::PropertySet* openSettings()
+    // read it. A file that is a link is written through the link.
+    void openSettings()
     {
-        if (! orbivex::setAsideIfFrameworkCannotRead (appProperties.getStorageParameters().getDefaultFile()))
-            return nullptr;
-
-        return appProperties.getUserSettings();
+        if (const auto file = orbivex::settingsFileToOpen (settingsOptions.getDefaultFile()))
+            settingsFile = std::make_unique<juce::PropertiesFile> (*file, settingsOptions);
     }
 
-    juce::ApplicationProperties appProperties;
+    juce::PropertiesFile::Options settingsOptions;
+    std::unique_ptr<juce::PropertiesFile> settingsFile;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
     std::unique_ptr<WorkAreaKeeper> windowKeeper;
     std::unique_ptr<juce::StandalonePluginHolder> pluginHolder;

@@ -424,9 +424,41 @@ bool isBlank (std::string_view text)
     return std::all_of (text.begin(), text.end(), [] (char c) { return juce::CharacterFunctions::isWhitespace (c); });
 }
 
+// The standalone keeps the plug-in's state in its settings as the framework's base-64 text,
+// "<byte count>.<characters>", and decodes it at start-up into a block of the size the count
+// names. Anything but the exact count of the characters, in the framework's own alphabet, is
+// damage (checked against JUCE 7.0.5 and 8.0.6).
+constexpr const char* pluginStateKey = "filterState";
+
+bool isFrameworkBase64 (std::string_view text)
+{
+    if (text.empty())
+        return true;
+
+    const auto dot = text.find ('.');
+
+    if (dot == 0 || dot == std::string_view::npos || dot > 10)
+        return false;
+
+    const auto count = text.substr (0, dot);
+    const auto characters = text.substr (dot + 1);
+
+    if (! std::all_of (count.begin(), count.end(), [] (char c) { return c >= '0' && c <= '9'; }))
+        return false;
+
+    const auto isAlphabet = [] (char c) { return c == '.' || c == '+' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+
+    if (! std::all_of (characters.begin(), characters.end(), isAlphabet))
+        return false;
+
+    const auto bytes = std::stoull (std::string (count));
+    return (bytes * 8 + 5) / 6 == characters.size();
+}
+
 // The framework's property file keeps each value as text, an element's value as that element
-// written out on one line, and parses every one of them again whenever it saves.
-bool everyValueCanBeParsedAgain (std::string_view text)
+// written out on one line, and parses every one of them again whenever it saves; the plug-in's
+// state in it is decoded as well.
+bool everyValueIsSafe (std::string_view text)
 {
     const auto document = juce::parseXML (juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())));
 
@@ -443,6 +475,9 @@ bool everyValueCanBeParsedAgain (std::string_view text)
                                             : element->getStringAttribute (valueAttribute);
 
         if (! orbivex::frameworkCanParseValue (value.toStdString()))
+            return false;
+
+        if (element->getStringAttribute (nameAttribute) == pluginStateKey && ! isFrameworkBase64 (value.toStdString()))
             return false;
     }
 
@@ -535,7 +570,7 @@ bool frameworkCanReadSettings (const juce::File& file)
     if (isBlank (text))
         return true;
 
-    return frameworkCanReadXmlText (text) && xmlShapeOf (text) == XmlShape::wellFormed && everyValueCanBeParsedAgain (text);
+    return frameworkCanReadXmlText (text) && xmlShapeOf (text) == XmlShape::wellFormed && everyValueIsSafe (text);
 }
 
 bool setAsideIfFrameworkCannotRead (const juce::File& file)
@@ -549,5 +584,32 @@ bool setAsideIfFrameworkCannotRead (const juce::File& file)
     std::error_code error;
     std::filesystem::rename (file.getFullPathName().toStdString(), aside.getFullPathName().toStdString(), error);
     return ! error;
+}
+
+std::optional<juce::File> settingsFileToOpen (const juce::File& place)
+{
+    if (! setAsideIfFrameworkCannotRead (place))
+        return std::nullopt;
+
+    namespace fs = std::filesystem;
+    fs::path path (place.getFullPathName().toStdString());
+
+    // As many links as the system itself follows before it gives up.
+    for (int hops = 0; hops < 40; ++hops)
+    {
+        std::error_code error;
+
+        if (! fs::is_symlink (fs::symlink_status (path, error)))
+            return juce::File (juce::String::fromUTF8 (path.string().c_str()));
+
+        const auto target = fs::read_symlink (path, error);
+
+        if (error)
+            return std::nullopt;
+
+        path = (target.is_absolute() ? target : path.parent_path() / target).lexically_normal();
+    }
+
+    return std::nullopt;
 }
 }

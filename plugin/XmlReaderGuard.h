@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
 #include <string_view>
 
 namespace orbivex
@@ -62,4 +63,11 @@ bool frameworkCanReadSettings (const juce::File& file);
 // it and the framework starts afresh. True when the framework may now open the place: the file was
 // fine, or it has been moved.
 bool setAsideIfFrameworkCannotRead (const juce::File& file);
+
+// The file to open for the settings file at a place, once setAsideIfFrameworkCannotRead has let it
+// through: the place itself or, where it is a symbolic link (as dotfiles managers keep them), the
+// file the link leads to, so that saving, which replaces the file it is given, writes through the
+// link and leaves it a link. Nothing when the file must not be read or the links lead round in a
+// circle.
+std::optional<juce::File> settingsFileToOpen (const juce::File& place);
 }

@@ -29,7 +29,7 @@ if [ "$windows" -eq 1 ] && [ "$release" != 12 ]; then
 fi
 
 packages=(
-    build-essential cmake make pkg-config git
+    build-essential cmake make pkg-config git patch
     clang clang-format "${release_packages[@]}"
     juce-modules-source
     libgtest-dev libbenchmark-dev

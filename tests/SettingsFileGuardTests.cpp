@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <juce_data_structures/juce_data_structures.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -150,5 +152,75 @@ TEST_F (SettingsFiles, AnEarlierDamagedFileIsKept)
 
     EXPECT_EQ (aside().loadFileAsString(), "first");
     EXPECT_EQ (folder.getChildFile ("Orbivex.settings(2).damaged").loadFileAsString(), "second");
+}
+
+// Dotfiles managers keep settings files as links into a folder of their own. The framework saves
+// by replacing the file it is given, which would put a regular file where the link was.
+TEST_F (SettingsFiles, ALinkedFileIsWrittenThroughTheLink)
+{
+    namespace fs = std::filesystem;
+    const auto dotfiles = folder.getChildFile ("dotfiles");
+    ASSERT_TRUE (dotfiles.createDirectory());
+    const auto real = dotfiles.getChildFile ("Orbivex.settings");
+    const auto hop = folder.getChildFile ("hop.settings");
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> make;
+    };
+
+    const Case cases[] = {
+        { "an absolute link", [&] { fs::create_symlink (real.getFullPathName().toStdString(), path()); } },
+        { "a relative link", [&] { fs::create_symlink ("dotfiles/Orbivex.settings", path()); } },
+        { "a link to a link", [&] {
+             fs::create_symlink ("dotfiles/Orbivex.settings", hop.getFullPathName().toStdString());
+             fs::create_symlink ("hop.settings", path());
+         } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        fs::remove (path());
+        fs::remove (hop.getFullPathName().toStdString());
+        real.replaceWithText (propertiesWith (valueElement ("editorWidth", "1300")));
+        c.make();
+
+        const auto opened = orbivex::settingsFileToOpen (file());
+        ASSERT_TRUE (opened.has_value());
+        EXPECT_EQ (*opened, real);
+
+        {
+            juce::PropertiesFile settings (*opened, {});
+            EXPECT_EQ (settings.getIntValue ("editorWidth"), 1300);
+            settings.setValue ("editorWidth", 1400);
+            ASSERT_TRUE (settings.saveIfNeeded());
+        }
+
+        EXPECT_TRUE (fs::is_symlink (fs::symlink_status (path())));
+        EXPECT_EQ (juce::PropertiesFile (file(), {}).getIntValue ("editorWidth"), 1400);
+    }
+}
+
+TEST_F (SettingsFiles, LinksThatLeadNowhereUsableAreNotOpened)
+{
+    namespace fs = std::filesystem;
+
+    // A link to a device is damage like any other, moved aside; a circle is left alone.
+    fs::create_symlink ("/dev/zero", path());
+    EXPECT_EQ (orbivex::settingsFileToOpen (file()), std::optional<juce::File> (file())) << "a new file starts in its place";
+    EXPECT_TRUE (fs::is_symlink (fs::symlink_status (aside().getFullPathName().toStdString())));
+
+    fs::create_symlink ("Orbivex.settings", path());
+    EXPECT_FALSE (orbivex::settingsFileToOpen (file()).has_value());
+    EXPECT_TRUE (fs::is_symlink (fs::symlink_status (path())));
+
+    // One whose file does not exist yet gets it at the first save.
+    fs::remove (path());
+    fs::create_symlink ("later.settings", path());
+    const auto opened = orbivex::settingsFileToOpen (file());
+    ASSERT_TRUE (opened.has_value());
+    EXPECT_EQ (*opened, folder.getChildFile ("later.settings"));
 }
 }

@@ -1,5 +1,5 @@
 # Cross-compiles the Windows build (64-bit) on Debian with mingw-w64; see cmake/windows/prepare.sh,
-# which makes the codecs and the patched copy of the framework that ORBIVEX_WINDOWS_PREFIX points at.
+# which makes the codecs that ORBIVEX_WINDOWS_PREFIX points at.
 set (CMAKE_SYSTEM_NAME Windows)
 set (CMAKE_SYSTEM_PROCESSOR x86_64)
 

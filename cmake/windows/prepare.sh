@@ -2,7 +2,8 @@
 # Makes what the Windows cross build needs inside its build folder, once:
 #   <build>/prefix   static libpng and libjpeg, cross-built from Debian's own source packages (the
 #                    framework uses the system's codecs, and Debian ships no MinGW builds of them)
-#   <build>/juce     a copy of Debian's JUCE modules and CMake package, with juce-7.0.5-cross.patch
+# The framework's patched copy is made by the build itself, as for every build
+# (cmake/OrbivexFramework.cmake); the cross build needs Debian 12's 7.0.5.
 # Usage: prepare.sh <build folder>
 set -euo pipefail
 
@@ -67,18 +68,4 @@ if [ ! -f "$prefix/.done" ]; then
     # libpng installs libpng16.a beside libpng.a; libjpeg-turbo names its static library libjpeg.a.
     [ -f "$prefix/lib/libpng16.a" ] && [ -f "$prefix/lib/libjpeg.a" ] || fail "the codecs did not build (logs in $src)"
     touch "$prefix/.done"
-fi
-
-# --- the framework ----------------------------------------------------------------------------------
-juce="$build/juce"
-if [ ! -f "$juce/.done" ] || [ "$here/juce-$juce_version-cross.patch" -nt "$juce/.done" ]; then
-    rm -rf "$juce"
-    mkdir -p "$juce/lib/cmake"
-    cp -R /usr/share/juce/modules "$juce/modules"
-    cp -R "$juce_cmake" "$juce/lib/cmake/JUCE-$juce_version"
-    # The package names its own paths; point them at the copy.
-    sed -i -e "s|/usr/share/juce/modules|$juce/modules|g" -e "s|$juce_cmake|$juce/lib/cmake/JUCE-$juce_version|g" \
-        "$juce/lib/cmake/JUCE-$juce_version/JUCEConfig.cmake"
-    patch -d "$juce" -p1 --quiet --no-backup-if-mismatch < "$here/juce-$juce_version-cross.patch"
-    touch "$juce/.done"
 fi

@@ -199,21 +199,97 @@ TEST_F (Vst3HostedState, AWrongTrailerSizeInsideTheBlockLeavesAUsablePlugin)
     }
 }
 
-// Not run by default: the framework's wrapper reads its private data at an address computed from
-// the size field before the plug-in is called, so a size past the block's start reads outside it
-// and crashes the host (JUCE 7.0.5 and 8.0.6 alike). Nothing in the plug-in runs before that read.
-// Run with --gtest_also_run_disabled_tests --gtest_filter='*Wild*' to see it.
-TEST_F (Vst3HostedState, DISABLED_AWildTrailerSizeCrashesTheFrameworksWrapper)
+// A size that the block cannot hold, as a project damaged on disk may carry: the framework read
+// at an address computed from it, outside the block, and crashed the host. The plug-in now gets the
+// whole block and finds its own state at its start.
+TEST_F (Vst3HostedState, AWildTrailerSizeLeavesThePluginItsState)
 {
-    auto instance = instantiate();
-    ASSERT_NE (instance, nullptr);
     juce::MemoryBlock hostState;
-    instance->getStateInformation (hostState);
-    auto component = componentState (hostState);
+    juce::MemoryBlock original;
 
-    const auto wild = juce::ByteOrder::swapIfBigEndian (static_cast<juce::int64> (0x7fffffffffffff00));
-    component.copyFrom (&wild, static_cast<int> (component.getSize() - 15 - 8), sizeof (wild));
-    const auto state = withComponentState (hostState, component);
-    instance->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    {
+        auto instance = instantiate();
+        ASSERT_NE (instance, nullptr);
+        auto* manual = findParameter (*instance, "Manual BPM");
+        manual->setValueNotifyingHost (manual->getValueForText ("97.25"));
+        instance->getStateInformation (hostState);
+        original = componentState (hostState);
+    }
+
+    constexpr size_t magicSize = 15; // "JUCEPrivateData"
+    const auto sizeFieldAt = static_cast<juce::int64> (original.getSize() - magicSize - 8);
+
+    for (const auto wild : { sizeFieldAt - 7, sizeFieldAt, static_cast<juce::int64> (original.getSize()), juce::int64 { 1 } << 32, juce::int64 { 0x7fffffffffffff00 }, juce::int64 { -1 } })
+    {
+        SCOPED_TRACE (wild);
+        auto component = original;
+        const auto size = juce::ByteOrder::swapIfBigEndian (wild);
+        component.copyFrom (&size, static_cast<int> (sizeFieldAt), sizeof (size));
+
+        auto instance = instantiate();
+        ASSERT_NE (instance, nullptr);
+        const auto state = withComponentState (hostState, component);
+        instance->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        EXPECT_EQ (findParameter (*instance, "Manual BPM")->getCurrentValueAsText(), "97.25");
+    }
+}
+
+// The wrapper's private data is a binary tree of its own; damaged, its counts and nesting made the
+// framework's reader loop for minutes or overflow the stack before the plug-in saw its state.
+TEST_F (Vst3HostedState, DamagedPrivateDataInTheTrailerLeavesThePluginItsState)
+{
+    juce::MemoryBlock hostState;
+    juce::MemoryBlock original;
+
+    {
+        auto instance = instantiate();
+        ASSERT_NE (instance, nullptr);
+        auto* manual = findParameter (*instance, "Manual BPM");
+        manual->setValueNotifyingHost (manual->getValueForText ("97.25"));
+        instance->getStateInformation (hostState);
+        original = componentState (hostState);
+    }
+
+    const auto privateData = [] (int numProperties, int numChildren, int levels) {
+        juce::MemoryOutputStream out;
+
+        for (int i = 0; i < levels; ++i)
+        {
+            out.writeString ("JUCEPrivateData");
+            out.writeCompressedInt (numProperties);
+            out.writeCompressedInt (numChildren);
+        }
+
+        return out.getMemoryBlock();
+    };
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock data;
+    };
+
+    const Case cases[] = {
+        { "two billion properties", privateData (0x7fffffff, 0, 1) },
+        { "two billion children", privateData (0, 0x7fffffff, 1) },
+        { "children nested 200,000 deep", privateData (0, 1, 200'000) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::MemoryOutputStream component;
+        component.write (original.getData(), pluginBlockSize (original));
+        component.writeInt64 (0);
+        component.write (c.data.getData(), c.data.getSize());
+        component.writeInt64 (static_cast<juce::int64> (c.data.getSize()));
+        component << "JUCEPrivateData";
+
+        auto instance = instantiate();
+        ASSERT_NE (instance, nullptr);
+        const auto state = withComponentState (hostState, component.getMemoryBlock());
+        instance->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        EXPECT_EQ (findParameter (*instance, "Manual BPM")->getCurrentValueAsText(), "97.25");
+    }
 }
 }

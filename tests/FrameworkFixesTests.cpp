@@ -1,0 +1,245 @@
+#include "plugin/XmlReaderGuard.h"
+#include "support/HangWatchdog.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <string>
+
+// The framework's own readers, as the build's patched copy has them: each case here crashed, hung
+// or aborted the process on the framework as Debian ships it.
+namespace
+{
+using orbivex::test::HangWatchdog;
+
+juce::MemoryBlock bytes (std::initializer_list<int> values)
+{
+    juce::MemoryBlock block;
+
+    for (const auto value : values)
+        block.append (&value, 1);
+
+    return block;
+}
+
+TEST (FrameworkFixes, Base64CountsTheTextCannotHoldAreRefusedBeforeAllocating)
+{
+    struct Case
+    {
+        const char* text;
+        bool decodes;
+        size_t size;
+    };
+
+    // "AAAA" holds three bytes.
+    const Case cases[] = {
+        { "-1.AAAA", false, 0 },
+        { "4294967295.AAAA", false, 0 },
+        { "2147483648.AAAA", false, 0 },
+        { "18446744073709551615.AAAA", false, 0 },
+        { "99999999999999999999999.AAAA", false, 0 },
+        { "4.AAAA", false, 0 },
+        { "3.AAAA", true, 3 },
+        { "1.AAAA", true, 1 },
+        { "0.", true, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        juce::MemoryBlock block ("kept", 4);
+        bool decodes = false;
+        EXPECT_NO_THROW (decodes = block.fromBase64Encoding (c.text));
+        EXPECT_EQ (decodes, c.decodes);
+
+        if (c.decodes)
+            EXPECT_EQ (block.getSize(), c.size);
+        else
+            EXPECT_EQ (block, juce::MemoryBlock ("kept", 4)) << "a refused text leaves the block as it was";
+    }
+}
+
+TEST (FrameworkFixes, Base64TheFrameworkWritesStillDecodes)
+{
+    juce::Random random (7);
+
+    for (const auto size : { 0, 1, 2, 3, 4, 5, 6, 7, 100, 1001, 65536 })
+    {
+        SCOPED_TRACE (size);
+        juce::MemoryBlock original (static_cast<size_t> (size));
+        random.fillBitsRandomly (original.getData(), original.getSize());
+
+        juce::MemoryBlock decoded;
+        ASSERT_TRUE (decoded.fromBase64Encoding (original.toBase64Encoding()));
+        EXPECT_EQ (decoded, original);
+    }
+}
+
+struct BinaryTree
+{
+    const char* what;
+    juce::MemoryBlock data;
+};
+
+// A tree's binary form: type name, property count, properties, child count, children.
+juce::MemoryBlock treeWithCounts (int numProperties, int numChildren)
+{
+    juce::MemoryOutputStream out;
+    out.writeString ("a");
+    out.writeCompressedInt (numProperties);
+    out.writeCompressedInt (numChildren);
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock nestedTrees (int levels)
+{
+    juce::MemoryOutputStream out;
+
+    for (int i = 0; i < levels; ++i)
+    {
+        out.writeString ("a");
+        out.writeCompressedInt (0);
+        out.writeCompressedInt (1);
+    }
+
+    return out.getMemoryBlock();
+}
+
+// A tree with one property whose value is the given var bytes.
+juce::MemoryBlock treeWithValue (const juce::MemoryBlock& value)
+{
+    juce::MemoryOutputStream out;
+    out.writeString ("a");
+    out.writeCompressedInt (1);
+    out.writeString ("v");
+    out.write (value.getData(), value.getSize());
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock nestedArrays (int levels)
+{
+    juce::MemoryOutputStream out;
+
+    for (int i = 0; i < levels; ++i)
+    {
+        out.writeCompressedInt (2);
+        out.writeByte (6); // an array
+        out.writeCompressedInt (1);
+    }
+
+    return out.getMemoryBlock();
+}
+
+int depthOf (const juce::ValueTree& tree)
+{
+    auto depth = 0;
+
+    for (auto t = tree; t.isValid(); t = t.getChild (0))
+        ++depth;
+
+    return depth;
+}
+
+TEST (FrameworkFixes, BinaryTreesWithWildCountsOrNestingAreReadInBoundedTimeAndStack)
+{
+    // Each of these looped for minutes, exhausted memory or overflowed the stack.
+    const HangWatchdog watchdog ("reading damaged binary trees", 60);
+
+    juce::MemoryOutputStream hugeArray;
+    hugeArray.writeCompressedInt (2);
+    hugeArray.writeByte (6);
+    hugeArray.writeCompressedInt (0x7fffffff);
+
+    juce::MemoryOutputStream hugeBinary;
+    hugeBinary.writeCompressedInt (0x7fffffff);
+    hugeBinary.writeByte (7);
+
+    const BinaryTree cases[] = {
+        { "two billion properties", treeWithCounts (0x7fffffff, 0) },
+        { "two billion children", treeWithCounts (0, 0x7fffffff) },
+        { "children nested 200,000 deep", nestedTrees (200'000) },
+        { "an array of two billion values", treeWithValue (hugeArray.getMemoryBlock()) },
+        { "a binary value of two gigabytes", treeWithValue (hugeBinary.getMemoryBlock()) },
+        { "arrays nested 200,000 deep", treeWithValue (nestedArrays (200'000)) },
+        { "a count cut short", bytes ({ 'a', 0, 0x04, 0xff }) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto tree = juce::ValueTree::readFromData (c.data.getData(), c.data.getSize());
+        EXPECT_LE (depthOf (tree), 256);
+    }
+}
+
+TEST (FrameworkFixes, BinaryTreesTheFrameworkWritesStillReadBack)
+{
+    juce::ValueTree tree ("root");
+    tree.setProperty ("number", 12, nullptr);
+    tree.setProperty ("text", "caf\xc3\xa9", nullptr);
+    tree.setProperty ("list", juce::Array<juce::var> { 1, "two", juce::Array<juce::var> { 3.5 } }, nullptr);
+    tree.setProperty ("blob", juce::var (juce::MemoryBlock ("\0\1\2", 3)), nullptr);
+    auto child = tree;
+
+    for (int i = 0; i < 100; ++i)
+    {
+        juce::ValueTree next ("level");
+        next.setProperty ("index", i, nullptr);
+        child.appendChild (next, nullptr);
+        child = next;
+    }
+
+    juce::MemoryOutputStream out;
+    tree.writeToStream (out);
+    const auto read = juce::ValueTree::readFromData (out.getData(), out.getDataSize());
+    EXPECT_TRUE (read.isEquivalentTo (tree));
+}
+
+// The standalone decodes the plug-in's state from its settings file at start-up.
+TEST (FrameworkFixes, SettingsWhosePluginStateCountDoesNotMatchItsTextAreRefused)
+{
+    const auto folder = juce::File::createTempFile ("orbivex-state-count");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto file = folder.getChildFile ("Orbivex.settings");
+
+    juce::MemoryBlock state ("VC2!", 4);
+    const auto good = state.toBase64Encoding();
+
+    struct Case
+    {
+        juce::String filterState;
+        bool readable;
+    };
+
+    const Case cases[] = {
+        { good, true },
+        { "", true },
+        { "0.", true },
+        { "-1." + good.fromFirstOccurrenceOf (".", false, false), false },
+        { "4294967295." + good.fromFirstOccurrenceOf (".", false, false), false },
+        { "5." + good.fromFirstOccurrenceOf (".", false, false), false },
+        { "3." + good.fromFirstOccurrenceOf (".", false, false), false },
+        { "4." + good.fromFirstOccurrenceOf (".", false, false) + "!", false },
+        { "4" + good.fromFirstOccurrenceOf (".", false, false), false },
+        { " 4." + good.fromFirstOccurrenceOf (".", false, false), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.filterState);
+        juce::PropertiesFile::Options options;
+        options.storageFormat = juce::PropertiesFile::storeAsXML;
+        file.deleteFile();
+        {
+            juce::PropertiesFile settings (file, options);
+            settings.setValue ("filterState", c.filterState);
+            ASSERT_TRUE (settings.saveIfNeeded());
+        }
+
+        EXPECT_EQ (orbivex::frameworkCanReadSettings (file), c.readable);
+    }
+
+    folder.deleteRecursively();
+}
+}
