@@ -5,7 +5,8 @@ Each case writes the file into a fresh HOME and starts the built program once un
 the window must open with the editor at work in it; a damaged file must be moved aside, unchanged,
 to Orbivex.settings.damaged, and the program must start from its defaults without a word, and quit
 when asked; a good file must stay where it is and be read. Saved states inside the framework's file
-must restore within range, or not at all.
+must restore within range, or not at all, and one whose byte count does not match its text makes
+the file damaged. A file that is a link is written through the link, which stays.
 
 Usage: run_settings_guard.py STANDALONE --render ORBIVEX_RENDER [--out DIR]
 """
@@ -87,16 +88,16 @@ GOOD = (
 GOOD_TEMPO_LINES = ("BPM: 87.30", "1/8\t343.64 ms / 2.91 Hz\t515.46 ms / 1.94 Hz\t229.10 ms / 4.37 Hz\t0.3436 s")
 
 
-# The two files, by their folder under HOME.
+# The two files, by their folder under HOME (the Windows run sets the framework's to its own).
 FRAMEWORK_FOLDER = ".config"
 EDITOR_FOLDER = "Zarnith"
 
 
-def settings_path(session, folder=FRAMEWORK_FOLDER):
-    return os.path.join(session.home, folder, "Orbivex.settings")
+def settings_path(session, folder=None):
+    return os.path.join(session.home, folder or FRAMEWORK_FOLDER, "Orbivex.settings")
 
 
-def write_settings(session, data, name, folder=FRAMEWORK_FOLDER):
+def write_settings(session, data, name, folder=None):
     path = os.path.join(os.path.dirname(settings_path(session, folder)), name)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     if callable(data):
@@ -111,12 +112,12 @@ def read_bytes(path):
         return f.read()
 
 
-def damaged_copies(session, folder=FRAMEWORK_FOLDER):
+def damaged_copies(session, folder=None):
     pattern = os.path.join(os.path.dirname(settings_path(session, folder)), "Orbivex.settings*.damaged")
     return {os.path.basename(p): read_bytes(p) for p in glob.glob(pattern)}
 
 
-def start_with(e2e, files, shot_name, folder=FRAMEWORK_FOLDER):
+def start_with(e2e, files, shot_name, folder=None, editor_size=run_e2e.DEFAULT_EDITOR_SIZE):
     """A new HOME holding files (name to bytes, or to a function that makes the file at a path) in
     the settings folder, and the program started on it, its window found."""
     e2e.s.stop_app()
@@ -124,7 +125,7 @@ def start_with(e2e, files, shot_name, folder=FRAMEWORK_FOLDER):
     for name, data in files.items():
         write_settings(e2e.s, data, name, folder)
     e2e.s.start_app()
-    e2e.attach(run_e2e.DEFAULT_EDITOR_SIZE, shot_name)
+    e2e.attach(editor_size, shot_name)
 
 
 def quits_when_asked(e2e):
@@ -152,7 +153,12 @@ def expect_defaults(e2e):
         raise CheckFailed("the program did not start from its defaults; it copied:\n%s" % text)
 
 
-def damaged_case(e2e, data, index):
+def quietly_quits(e2e):
+    expect_only_the_main_window(e2e)
+    quits_when_asked(e2e)
+
+
+def damaged_case(e2e, data, index, finish=quietly_quits):
     def check():
         start_with(e2e, {"Orbivex.settings": data}, "damaged-%d" % index)
         if os.path.exists(settings_path(e2e.s)):
@@ -162,8 +168,7 @@ def damaged_case(e2e, data, index):
         if copies != {"Orbivex.settings.damaged": data}:
             raise CheckFailed("expected the file moved unchanged to Orbivex.settings.damaged, found %r" % sorted(copies))
         expect_defaults(e2e)
-        expect_only_the_main_window(e2e)
-        quits_when_asked(e2e)
+        finish(e2e)
 
     return check
 
@@ -302,6 +307,66 @@ def state_case(e2e, xml, bpm):
     return check
 
 
+def settings_with_state_count(count):
+    """The good file's saved state with another byte count before its characters."""
+    characters = juce_base64(saved_state("87.3")).split(b".", 1)[1]
+    return DECLARATION + b'\n<PROPERTIES>\n  <VALUE name="filterState" val="' + count + b"." + characters + b'"/>\n</PROPERTIES>\n'
+
+
+# The framework decodes the saved state into a block of the size its count names: these aborted the
+# program before its window appeared, at every start.
+STATE_SIZE = len(saved_state("87.3"))
+WRONG_COUNTS = (
+    ("-1", b"-1"),
+    ("2^32 - 1", b"4294967295"),
+    ("one larger than its text", b"%d" % (STATE_SIZE + 1)),
+    ("one smaller than its text", b"%d" % (STATE_SIZE - 1)),
+)
+
+
+def dotfiles_path(session, name):
+    return os.path.join(session.home, "dotfiles", name)
+
+
+def link_to_dotfiles(name, data, relative):
+    """A maker of a settings file that is a link to a file of the same bytes in ~/dotfiles."""
+
+    def make(path):
+        real = os.path.join(os.path.dirname(os.path.dirname(path)), "dotfiles", name)
+        os.makedirs(os.path.dirname(real), exist_ok=True)
+        with open(real, "wb") as f:
+            f.write(data)
+        os.symlink(os.path.relpath(real, os.path.dirname(path)) if relative else real, path)
+
+    return make
+
+
+def expect_still_a_link(path, real, before):
+    if not os.path.islink(path):
+        raise CheckFailed("the link was replaced by a %s" % ("plain file" if os.path.isfile(path) else "missing file"))
+    if read_bytes(real) == before:
+        raise CheckFailed("nothing was written through the link to %s" % real)
+
+
+def framework_file_behind_a_link(e2e):
+    # Saving on the way out writes the window's place and the plug-in's state.
+    start_with(e2e, {"Orbivex.settings": link_to_dotfiles("standalone.settings", GOOD, relative=False)}, "framework-link")
+    text = e2e.copied(e2e.copy_table, "COPY TABLE")
+    if "BPM: 87.30" not in text.splitlines():
+        raise CheckFailed("the linked file's saved tempo is not shown; the program copied:\n%s" % text)
+    quits_when_asked(e2e)
+    expect_still_a_link(settings_path(e2e.s), dotfiles_path(e2e.s, "standalone.settings"), GOOD)
+
+
+def editor_file_behind_a_link(e2e):
+    size = DECLARATION + b'\n<PROPERTIES>\n  <VALUE name="editorWidth" val="1300"/>\n  <VALUE name="editorHeight" val="900"/>\n</PROPERTIES>\n'
+    start_with(e2e, {"Orbivex.settings": link_to_dotfiles("editor.settings", size, relative=True)}, "editor-link", EDITOR_FOLDER, (1300, 900))
+    # The new size is written 500 ms after the resize, through the link.
+    e2e.resize()
+    expect_still_a_link(settings_path(e2e.s, EDITOR_FOLDER), dotfiles_path(e2e.s, "editor.settings"), size)
+    quits_when_asked(e2e)
+
+
 def settings_cases(e2e):
     for index, (what, data) in enumerate(DAMAGED):
         e2e.check("damaged: %s" % what, damaged_case(e2e, data, index))
@@ -315,6 +380,10 @@ def settings_cases(e2e):
             e2e.check("%s file is %s" % (whose, what), special_case(e2e, folder, make, is_kind, index * len(SPECIAL) + kind))
     for what, xml, bpm in STATES:
         e2e.check("saved state %s gives %s BPM" % (what, bpm), state_case(e2e, xml, bpm))
+    for index, (what, count) in enumerate(WRONG_COUNTS):
+        e2e.check("saved state's byte count %s: moved aside" % what, damaged_case(e2e, settings_with_state_count(count), 100 + index))
+    e2e.check("the framework's file as a link is written through it", lambda: framework_file_behind_a_link(e2e))
+    e2e.check("the editor's file as a link is written through it", lambda: editor_file_behind_a_link(e2e))
 
 
 if __name__ == "__main__":

@@ -4,7 +4,8 @@
 run_e2e_wine.py <Orbivex.exe> --render <orbivex-render.exe> --session <wine-session state> [--out DIR]
 
 The same user session, through X: COPY TABLE at 120 BPM, the view switch, cells, a typed tempo, a
-resize remembered in %APPDATA%\\Zarnith\\Orbivex.settings across a restart, the About window. It runs on
+resize remembered in %APPDATA%\\Zarnith\\Orbivex.settings across a restart, the About window; then the
+program started on settings of its own whose saved state has a byte count its text cannot hold. It runs on
 the X server and in the Wine prefix of the ctest run's Wine session (wine-session.sh), whose
 clipboard and windows Wine keeps on that server; each run starts with no settings of the program's.
 """
@@ -19,8 +20,23 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import run_e2e  # noqa: E402
+import run_settings_guard  # noqa: E402
 
 SESSION_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wine-session.sh")
+
+# The standalone's own settings on Windows: %APPDATA%\Orbivex\Orbivex.settings.
+WINDOWS_FRAMEWORK_FOLDER = "Orbivex"
+
+
+def windows_session(e2e):
+    run_e2e.user_session(e2e)
+    # A saved state whose byte count its text cannot hold aborted the program at every start.
+    run_settings_guard.FRAMEWORK_FOLDER = WINDOWS_FRAMEWORK_FOLDER
+    for index, (what, count) in enumerate(run_settings_guard.WRONG_COUNTS[:2]):
+        data = run_settings_guard.settings_with_state_count(count)
+        # Wine's program takes no interrupt from here; the session stops it.
+        case = run_settings_guard.damaged_case(e2e, data, 100 + index, finish=lambda _: None)
+        e2e.check("saved state's byte count %s: moved aside" % what, case)
 
 
 def session_class(state):
@@ -51,10 +67,8 @@ def session_class(state):
 
         def fresh_home(self):
             # The editor's settings and the standalone's own, as a first start finds them.
-            shutil.rmtree(os.path.join(self.home, "Zarnith"), ignore_errors=True)
-            for name in ("Orbivex.settings", "Orbivex.settings.damaged"):
-                if os.path.exists(os.path.join(self.home, name)):
-                    os.remove(os.path.join(self.home, name))
+            for folder in ("Zarnith", WINDOWS_FRAMEWORK_FOLDER):
+                shutil.rmtree(os.path.join(self.home, folder), ignore_errors=True)
 
         def start_app(self):
             self.app_log = open(os.path.join(self.out_dir, "standalone.log"), "ab")
@@ -83,7 +97,7 @@ def main():
     os.chmod(launcher, os.stat(launcher).st_mode | stat.S_IXUSR)
 
     sys.argv = [sys.argv[0], args.standalone, "--render", launcher, "--out", args.out]
-    return run_e2e.run(__doc__.splitlines()[0], "e2e", run_e2e.user_session, session_class(args.session))
+    return run_e2e.run(__doc__.splitlines()[0], "e2e", windows_session, session_class(args.session))
 
 
 if __name__ == "__main__":
