@@ -26,7 +26,7 @@ LV2_BUNDLE := $(BUILD_DIR)/Orbivex_artefacts/$(CONFIG)/LV2/Orbivex.lv2
 PLUGINVAL ?=
 VST3_VALIDATOR ?=
 
-.PHONY: deps configure build run test test-asan test-tsan fuzz bench install package validate docs clean format check-format \
+.PHONY: deps configure build run test test-fast test-asan test-tsan fuzz bench install package validate docs clean format check-format \
     windows-deps windows windows-tests test-windows
 
 deps:
@@ -45,6 +45,10 @@ run: configure
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure --timeout 600
+
+# The quick loop: the headless unit tests and the bundles in our own host, side by side.
+test-fast: build
+	cd $(BUILD_DIR) && ctest --output-on-failure --timeout 600 -L '^(unit|host)$$' -j $(JOBS)
 
 # The whole suite again under AddressSanitizer with UndefinedBehaviorSanitizer, and the tests that
 # run threads under ThreadSanitizer; each in its own build directory, in Debug so the framework's
