@@ -72,7 +72,11 @@ TEST (FrameworkFixes, Base64TheFrameworkWritesStillDecodes)
 
         juce::MemoryBlock decoded;
         ASSERT_TRUE (decoded.fromBase64Encoding (original.toBase64Encoding()));
-        EXPECT_EQ (decoded, original);
+        ASSERT_EQ (decoded.getSize(), original.getSize());
+
+        // The framework compares empty blocks by a memcmp of null pointers, which UBSan reports.
+        if (size > 0)
+            EXPECT_EQ (decoded, original);
     }
 }
 
