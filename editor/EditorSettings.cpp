@@ -4,13 +4,79 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <filesystem>
+
 namespace
 {
 const juce::Identifier editorWidthKey { "editorWidth" };
 const juce::Identifier editorHeightKey { "editorHeight" };
 
+constexpr const char* companyFolder = "Zarnith";
+
 // Room left on the display for the host's window frame and task bars.
 constexpr int displayAllowance = 70;
+
+#if JUCE_LINUX || JUCE_BSD
+// Linux programs keep their settings under $XDG_CONFIG_HOME; a value that is not an absolute path
+// is to be ignored.
+juce::File configFolder()
+{
+    const auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+    return configHome.startsWithChar ('/') ? juce::File (configHome) : juce::File ("~/.config");
+}
+
+std::filesystem::path pathOf (const juce::File& file) { return file.getFullPathName().toStdString(); }
+
+// Moves the file of an earlier version to its new place, whatever kind it is (the settings guard
+// judges it there); nothing happens once the new place holds anything.
+void takeOver (const juce::File& earlier, const juce::File& place)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const auto source = pathOf (earlier);
+    const auto target = pathOf (place);
+
+    if (fs::exists (fs::symlink_status (target, error)) || ! fs::exists (fs::symlink_status (source, error)))
+        return;
+
+    fs::create_directories (target.parent_path(), error);
+    auto moved = false;
+
+    if (fs::is_symlink (fs::symlink_status (source, error)))
+    {
+        // A relative link would lead somewhere else from its new folder.
+        auto linked = fs::read_symlink (source, error);
+
+        if (error)
+            return;
+
+        if (linked.is_relative())
+            linked = (source.parent_path() / linked).lexically_normal();
+
+        fs::create_symlink (linked, target, error);
+        moved = ! error;
+    }
+    else
+    {
+        fs::rename (source, target, error);
+        moved = ! error;
+
+        // Another file system: a plain file of settings size is copied, anything else stays put.
+        if (error == std::errc::cross_device_link && fs::is_regular_file (fs::status (source, error))
+            && fs::file_size (source, error) <= 64 * 1024 && ! error)
+        {
+            fs::copy_file (source, target, error);
+            moved = ! error;
+        }
+    }
+
+    if (! moved)
+        return;
+
+    fs::remove (source, error);
+    fs::remove (source.parent_path(), error); // only when nothing else is in it
+}
+#endif
 }
 
 namespace EditorSettings
@@ -20,7 +86,11 @@ juce::PropertiesFile::Options makeSettingsOptions()
     juce::PropertiesFile::Options options;
     options.applicationName = "Orbivex";
     options.filenameSuffix = "settings";
-    options.folderName = "Zarnith";
+#if JUCE_LINUX || JUCE_BSD
+    options.folderName = configFolder().getChildFile (companyFolder).getFullPathName();
+#else
+    options.folderName = companyFolder;
+#endif
     options.osxLibrarySubFolder = "Application Support";
     options.commonToAllUsers = false;
     options.ignoreCaseOfKeyNames = false;
@@ -29,6 +99,20 @@ juce::PropertiesFile::Options makeSettingsOptions()
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     options.processLock = nullptr;
     return options;
+}
+
+juce::File settingsFilePlace (const juce::PropertiesFile::Options& options)
+{
+    const auto place = options.getDefaultFile();
+
+#if JUCE_LINUX || JUCE_BSD
+    // The framework's own rule for the folder name alone: ~/Zarnith.
+    auto earlier = options;
+    earlier.folderName = companyFolder;
+    takeOver (earlier.getDefaultFile(), place);
+#endif
+
+    return place;
 }
 
 int maximumRestoredHeight()

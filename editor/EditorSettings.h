@@ -7,7 +7,14 @@
 // project's state for the project that had it.
 namespace EditorSettings
 {
+// On Linux the folder is $XDG_CONFIG_HOME/Zarnith (~/.config/Zarnith unless that names an absolute
+// folder); elsewhere the framework's folder for "Zarnith" (%APPDATA%\Zarnith on Windows).
 juce::PropertiesFile::Options makeSettingsOptions();
+
+// Where the settings file of those options lives. On Linux, a file earlier versions kept in
+// ~/Zarnith is moved there first, once (a link stays a link to the same file), and the folder it
+// leaves goes when nothing else is in it.
+juce::File settingsFilePlace (const juce::PropertiesFile::Options& options);
 
 // The tallest size restored on the main display; the plain maximum without one.
 int maximumRestoredHeight();

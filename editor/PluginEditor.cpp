@@ -257,7 +257,7 @@ OrbivexAudioProcessorEditor::OrbivexAudioProcessorEditor (OrbivexAudioProcessor&
 
     // A file the framework must not read is moved aside for the user, and a new one starts from the
     // defaults; where it cannot be moved, the editor runs without the file rather than read it.
-    if (const auto options = EditorSettings::makeSettingsOptions(); const auto file = orbivex::settingsFileToOpen (options.getDefaultFile()))
+    if (const auto options = EditorSettings::makeSettingsOptions(); const auto file = orbivex::settingsFileToOpen (EditorSettings::settingsFilePlace (options)))
         settingsFile = std::make_unique<juce::PropertiesFile> (*file, options);
 
     const auto size = restoredEditorSize();

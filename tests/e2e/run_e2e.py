@@ -27,6 +27,8 @@ import xml.etree.ElementTree as ElementTree
 SCREEN = (1920, 1200)
 DISPLAY_NUMBERS = range(90, 200)
 DEFAULT_EDITOR_SIZE = (1180, 860)
+# The editor's size, under HOME ($XDG_CONFIG_HOME is HOME's .config here).
+EDITOR_SETTINGS = os.path.join(".config", "Zarnith", "Orbivex.settings")
 RESIZED_EDITOR_SIZE = (1300, 760)  # lands in the middle height band of the layout
 TYPED_TEMPO = "98.5"
 
@@ -588,7 +590,7 @@ class EndToEnd:
         self.expect_copy(self.copy_table, TIMING_TEXT_98_5, "COPY TABLE after the resize")
 
     def stored_size(self):
-        path = os.path.join(self.s.home, "Zarnith", "Orbivex.settings")
+        path = os.path.join(self.s.home, EDITOR_SETTINGS)
         try:
             root = ElementTree.parse(path).getroot()
         except (OSError, ElementTree.ParseError):

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The standalone Orbivex against damaged settings files: the framework's own (~/.config/Orbivex.settings) and the editor's (~/Zarnith/Orbivex.settings).
+"""The standalone Orbivex against damaged settings files: the framework's own (~/.config/Orbivex.settings) and the editor's (~/.config/Zarnith/Orbivex.settings).
 
 Each case writes the file into a fresh HOME and starts the built program once under a private Xvfb:
 the window must open with the editor at work in it; a damaged file must be moved aside, unchanged,
@@ -90,7 +90,7 @@ GOOD_TEMPO_LINES = ("BPM: 87.30", "1/8\t343.64 ms / 2.91 Hz\t515.46 ms / 1.94 Hz
 
 # The two files, by their folder under HOME (the Windows run sets the framework's to its own).
 FRAMEWORK_FOLDER = ".config"
-EDITOR_FOLDER = "Zarnith"
+EDITOR_FOLDER = os.path.dirname(run_e2e.EDITOR_SETTINGS)
 
 
 def settings_path(session, folder=None):
@@ -328,11 +328,11 @@ def dotfiles_path(session, name):
     return os.path.join(session.home, "dotfiles", name)
 
 
-def link_to_dotfiles(name, data, relative):
+def link_to_dotfiles(e2e, name, data, relative):
     """A maker of a settings file that is a link to a file of the same bytes in ~/dotfiles."""
 
     def make(path):
-        real = os.path.join(os.path.dirname(os.path.dirname(path)), "dotfiles", name)
+        real = dotfiles_path(e2e.s, name)
         os.makedirs(os.path.dirname(real), exist_ok=True)
         with open(real, "wb") as f:
             f.write(data)
@@ -350,7 +350,7 @@ def expect_still_a_link(path, real, before):
 
 def framework_file_behind_a_link(e2e):
     # Saving on the way out writes the window's place and the plug-in's state.
-    start_with(e2e, {"Orbivex.settings": link_to_dotfiles("standalone.settings", GOOD, relative=False)}, "framework-link")
+    start_with(e2e, {"Orbivex.settings": link_to_dotfiles(e2e, "standalone.settings", GOOD, relative=False)}, "framework-link")
     text = e2e.copied(e2e.copy_table, "COPY TABLE")
     if "BPM: 87.30" not in text.splitlines():
         raise CheckFailed("the linked file's saved tempo is not shown; the program copied:\n%s" % text)
@@ -360,10 +360,21 @@ def framework_file_behind_a_link(e2e):
 
 def editor_file_behind_a_link(e2e):
     size = DECLARATION + b'\n<PROPERTIES>\n  <VALUE name="editorWidth" val="1300"/>\n  <VALUE name="editorHeight" val="900"/>\n</PROPERTIES>\n'
-    start_with(e2e, {"Orbivex.settings": link_to_dotfiles("editor.settings", size, relative=True)}, "editor-link", EDITOR_FOLDER, (1300, 900))
+    start_with(e2e, {"Orbivex.settings": link_to_dotfiles(e2e, "editor.settings", size, relative=True)}, "editor-link", EDITOR_FOLDER, (1300, 900))
     # The new size is written 500 ms after the resize, through the link.
     e2e.resize()
     expect_still_a_link(settings_path(e2e.s, EDITOR_FOLDER), dotfiles_path(e2e.s, "editor.settings"), size)
+    quits_when_asked(e2e)
+
+
+def earlier_editor_file_taken_over(e2e):
+    # Versions up to 0.1.11 kept the editor's size in ~/Zarnith.
+    size = DECLARATION + b'\n<PROPERTIES>\n  <VALUE name="editorWidth" val="1300"/>\n  <VALUE name="editorHeight" val="900"/>\n</PROPERTIES>\n'
+    start_with(e2e, {"Orbivex.settings": size}, "taken-over", "Zarnith", (1300, 900))
+    if os.path.exists(os.path.join(e2e.s.home, "Zarnith")):
+        raise CheckFailed("~/Zarnith is still there")
+    if read_bytes(settings_path(e2e.s, EDITOR_FOLDER)) != size:
+        raise CheckFailed("the earlier file did not reach %s unchanged" % EDITOR_FOLDER)
     quits_when_asked(e2e)
 
 
@@ -384,6 +395,7 @@ def settings_cases(e2e):
         e2e.check("saved state's byte count %s: moved aside" % what, damaged_case(e2e, settings_with_state_count(count), 100 + index))
     e2e.check("the framework's file as a link is written through it", lambda: framework_file_behind_a_link(e2e))
     e2e.check("the editor's file as a link is written through it", lambda: editor_file_behind_a_link(e2e))
+    e2e.check("the editor's file in ~/Zarnith is taken over with its size", lambda: earlier_editor_file_taken_over(e2e))
 
 
 if __name__ == "__main__":

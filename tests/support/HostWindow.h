@@ -43,7 +43,7 @@ private:
 };
 
 // Where the editor keeps the user's size (the tests run with a temporary HOME).
-inline juce::File settingsFolder() { return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Zarnith"); }
+inline juce::File settingsFolder() { return EditorSettings::makeSettingsOptions().getDefaultFile().getParentDirectory(); }
 inline juce::File settingsFile() { return settingsFolder().getChildFile ("Orbivex.settings"); }
 
 // The tallest size the editor restores on this display.

@@ -65,6 +65,8 @@ juce::File useTemporaryHome()
     ::_putenv_s ("APPDATA", roaming.getFullPathName().toRawUTF8());
 #else
     ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    // Settings go under $XDG_CONFIG_HOME when it is set: the default under HOME is used instead.
+    ::unsetenv ("XDG_CONFIG_HOME");
 #endif
     return home;
 }

@@ -24,8 +24,10 @@ import run_settings_guard  # noqa: E402
 
 SESSION_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wine-session.sh")
 
-# The standalone's own settings on Windows: %APPDATA%\Orbivex\Orbivex.settings.
+# The standalone's own settings on Windows: %APPDATA%\Orbivex\Orbivex.settings; the editor's are in
+# %APPDATA%\Zarnith.
 WINDOWS_FRAMEWORK_FOLDER = "Orbivex"
+run_e2e.EDITOR_SETTINGS = os.path.join("Zarnith", "Orbivex.settings")
 
 
 def windows_session(e2e):
