@@ -26,7 +26,7 @@ LV2_BUNDLE := $(BUILD_DIR)/Orbivex_artefacts/$(CONFIG)/LV2/Orbivex.lv2
 PLUGINVAL ?=
 VST3_VALIDATOR ?=
 
-.PHONY: deps configure build run test test-fast test-asan test-tsan fuzz bench install package validate docs clean format check-format \
+.PHONY: deps configure build run test test-fast test-asan test-tsan fuzz bench install package validate docs renew-digests clean format check-format \
     windows-deps windows windows-tests test-windows
 
 deps:
@@ -138,6 +138,12 @@ validate:
 	$(MAKE) configure
 	cmake --build $(BUILD_DIR) --target Orbivex_VST3 --parallel $(JOBS)
 	bash scripts/validate.sh "$(VST3_BUNDLE)" "$(PLUGINVAL)" "$(VST3_VALIDATOR)" $(BUILD_DIR)/validate
+
+# After a deliberate change to the editor's look: its pixel digests renewed for every framework the
+# project checks (this Debian's JUCE, the Windows build under Wine, the other Debian release's JUCE
+# in a root of its own); says which it could not reach.
+renew-digests: deps
+	BUILD_DIR=$(BUILD_DIR) WINDOWS_DIR=$(WINDOWS_DIR) JOBS=$(JOBS) bash scripts/renew-digests.sh
 
 # Redraws the README's pictures of the editor into docs/.
 docs: configure

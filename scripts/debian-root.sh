@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Tries this checkout as a new user on a bare Debian release meets it:
 #   debian-root.sh [release]     (trixie by default; bookworm works too)
+#   debian-root.sh [release] --renew-digests     (see below)
 # Makes a minimal root of that release with debootstrap (only git, make and ca-certificates added),
 # clones the checked-out commit into it and runs the README's test command there. Then it makes the
 # package, installs it with apt-get, runs the host test on the installed bundle and removes the
@@ -11,7 +12,18 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 release=${1:-trixie}
+mode=${2:-test}
 jobs=${JOBS:-$(nproc)}
+
+# With --renew-digests: the working tree as it is (a look changed and not yet committed) instead of
+# the commit, and only the editor's pixel digests of that release's JUCE renewed into this checkout.
+case "$mode" in
+    test | --renew-digests) ;;
+    *)
+        echo "usage: debian-root.sh [release] [--renew-digests]" >&2
+        exit 2
+        ;;
+esac
 
 fail()
 {
@@ -93,6 +105,21 @@ in_root()
 
 stage "clone $commit"
 in_root "git clone -q /mnt/orbivex.git /root/orbivex && cd /root/orbivex && git checkout -q --detach $commit"
+
+if [ "$mode" = --renew-digests ]; then
+    stage "the working tree's changes"
+    git diff --binary HEAD > "$root/root/working-tree.diff"
+    git ls-files -z --others --exclude-standard | tar --null -T - -cf "$root/root/untracked.tar"
+    in_root "cd /root/orbivex && git apply --allow-empty /root/working-tree.diff && tar -xf /root/untracked.tar"
+
+    stage "renew the render digests"
+    in_root "cd /root/orbivex && make configure > /root/configure.log && cmake --build build --target OrbivexTests --parallel $jobs > /root/build.log &&
+        env -u DISPLAY ORBIVEX_RENEW_RENDER_DIGESTS=1 build/tests/OrbivexTests --gtest_filter='EditorRender.*'"
+    cp "$root"/root/orbivex/tests/render-digests/*.digests tests/render-digests/
+    git diff --stat -- tests/render-digests
+    stage "passed"
+    exit 0
+fi
 
 stage "make test"
 in_root "cd /root/orbivex && make test JOBS=$jobs"

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <iterator>
+
 namespace
 {
 // 64-bit FNV-1a over every pixel's ARGB value: enough to notice any changed pixel, with no
@@ -43,66 +46,98 @@ juce::Image renderEditor (int width, int height, bool noteChart)
 }
 
 // The editor's pixels exactly as each of Debian's JUCE packages draws them: JUCE 8 places and
-// smooths text a few levels differently, so each framework keeps digests of its own. The Windows
-// build of 7.0.5 (MinGW) takes its glyph outlines from GDI, which smooths them differently again;
-// its digests are those it gives under Wine (make test-windows). Code that only moves things around
-// must leave every digest as it is; a deliberate change to the look replaces them, on every
-// framework, with the ones printed.
+// smooths text a few levels differently, so each framework keeps digests of its own, in
+// tests/render-digests/. The Windows build of 7.0.5 (MinGW) takes its glyph outlines from GDI,
+// which smooths them differently again; its digests are those it gives under Wine. Code that only
+// moves things around must leave every digest as it is; a deliberate change to the look renews
+// them on every framework with `make renew-digests` (ORBIVEX_RENEW_RENDER_DIGESTS=1 writes this
+// framework's file instead of comparing).
 struct RenderCase
 {
     int width, height;
     bool noteChart;
-    const char* juce705Digest;
-    const char* juce806Digest;
-    const char* juce705WindowsDigest;
 };
 
 constexpr RenderCase renderCases[] = {
-    { 1040, 620, false, "260c6f3dbb8ebac5", "589b908576f7da9d", "021c4c52204db7b8" },
-    { 1040, 620, true, "5f4ecb52defab46e", "84ac7f85da014b25", "30286408b70107b8" },
-    { 1180, 860, false, "59b5941831550cf4", "a9dc77327e38ebe3", "f8e05489337c925b" },
-    { 1180, 860, true, "c4acca48722d8ce0", "0d61ca231e34e196", "406b47a9cf7435e1" },
-    { 1300, 760, false, "7170935ef2b0270f", "79d3187cad56ef8c", "2a830670b77c37de" },
-    { 1300, 760, true, "d744f34b6f7e776d", "240bbee20a903703", "71235d94493cac57" },
-    { 1600, 1250, false, "55045949ed70a0f6", "200f8436b1721024", "5eefc530afad30d1" },
-    { 1600, 1250, true, "37ea7cf74cf1e800", "6730d8f01e7fa619", "6e7b4c7c33133bfc" },
+    { 1040, 620, false },
+    { 1040, 620, true },
+    { 1180, 860, false },
+    { 1180, 860, true },
+    { 1300, 760, false },
+    { 1300, 760, true },
+    { 1600, 1250, false },
+    { 1600, 1250, true },
 };
 
-const char* expectedDigest (const RenderCase& c)
+const char* frameworkName()
 {
 #if JUCE_MAJOR_VERSION == 7 && JUCE_MINOR_VERSION == 0 && JUCE_BUILDNUMBER == 5 && JUCE_WINDOWS
-    return c.juce705WindowsDigest;
+    return "juce-7.0.5-windows";
 #elif JUCE_MAJOR_VERSION == 7 && JUCE_MINOR_VERSION == 0 && JUCE_BUILDNUMBER == 5
-    return c.juce705Digest;
+    return "juce-7.0.5";
 #elif JUCE_MAJOR_VERSION == 8 && JUCE_MINOR_VERSION == 0 && JUCE_BUILDNUMBER == 6
-    return c.juce806Digest;
+    return "juce-8.0.6";
 #else
 #error "pixel digests are kept for Debian's JUCE 7.0.5 and 8.0.6 only"
 #endif
 }
 
+juce::String nameOf (const RenderCase& c)
+{
+    return juce::String (c.noteChart ? "chart-" : "timing-") + juce::String (c.width) + "x" + juce::String (c.height);
+}
+
+// One line a case: its name, a space, its digest.
+juce::StringPairArray readDigests (const juce::File& file)
+{
+    juce::StringPairArray digests;
+    juce::StringArray lines;
+    file.readLines (lines);
+
+    for (const auto& line : lines)
+        if (line.containsChar (' '))
+            digests.set (line.upToFirstOccurrenceOf (" ", false, false), line.fromFirstOccurrenceOf (" ", false, false).trim());
+
+    return digests;
+}
+
 TEST (EditorRender, EveryDesignSizeDrawsTheSamePixelsInBothViews)
 {
     const juce::File outputDir (ORBIVEX_RENDER_OUTPUT_DIR);
+    const auto digestsFile = juce::File (ORBIVEX_RENDER_DIGESTS_DIR).getChildFile (juce::String (frameworkName()) + ".digests");
+    const auto renewing = juce::SystemStats::getEnvironmentVariable ("ORBIVEX_RENEW_RENDER_DIGESTS", {}) == "1";
+    const auto expected = readDigests (digestsFile);
+    juce::String renewed;
+
+    if (! renewing)
+        ASSERT_EQ (expected.size(), static_cast<int> (std::size (renderCases))) << "no digests for every case in " << digestsFile.getFullPathName();
 
     for (const auto& c : renderCases)
     {
-        const auto name = juce::String (c.noteChart ? "chart-" : "timing-") + juce::String (c.width) + "x" + juce::String (c.height) + ".png";
+        const auto name = nameOf (c);
         SCOPED_TRACE (name);
 
         const auto image = renderEditor (c.width, c.height, c.noteChart);
         ASSERT_EQ (image.getBounds(), juce::Rectangle<int> (c.width, c.height));
+        const auto digest = pixelDigest (image);
+        renewed << name << " " << digest << "\n";
 
-        if (const auto digest = pixelDigest (image); digest != expectedDigest (c))
+        if (! renewing && digest != expected[name])
         {
             // Kept for a look beside `orbivex-render <file> <width> <height> [chart]` from an earlier commit.
-            const auto file = outputDir.getChildFile (name);
+            const auto file = outputDir.getChildFile (name + ".png");
             outputDir.createDirectory();
             file.deleteFile();
             juce::FileOutputStream stream (file);
             juce::PNGImageFormat().writeImageToStream (image, stream);
             ADD_FAILURE() << "digest " << digest << ", picture in " << file.getFullPathName();
         }
+    }
+
+    if (renewing)
+    {
+        ASSERT_TRUE (digestsFile.replaceWithText (renewed, false, false, "\n"));
+        std::cout << "renewed " << digestsFile.getFullPathName() << std::endl;
     }
 }
 }

@@ -27,6 +27,8 @@ import xml.etree.ElementTree as ElementTree
 SCREEN = (1920, 1200)
 DISPLAY_NUMBERS = range(90, 200)
 DEFAULT_EDITOR_SIZE = (1180, 860)
+# The editor's refresh timer, in seconds.
+REFRESH_TICK = 0.066
 # The editor's size, under HOME ($XDG_CONFIG_HOME is HOME's .config here).
 EDITOR_SETTINGS = os.path.join(".config", "Zarnith", "Orbivex.settings")
 RESIZED_EDITOR_SIZE = (1300, 760)  # lands in the middle height band of the layout
@@ -329,6 +331,11 @@ class Session:
         os.remove(base + ".ppm")
         return Screenshot(data)
 
+    def grab(self, rect):
+        """The pixels of a screen rectangle as they are now, kept nowhere: for waiting on a change."""
+        crop = "%dx%d+%d+%d" % (rect.w, rect.h, rect.x, rect.y)
+        return self.run("import", "-window", "root", "-crop", crop, "-depth", "8", "ppm:-", timeout=30).stdout
+
     def pointer(self):
         values = self.shell_values("xdotool", "getmouselocation", "--shell")
         return int(values["X"]), int(values["Y"])
@@ -369,7 +376,7 @@ class Session:
         deadline = time.monotonic() + 5
         while self.read_clipboard() != text:
             if time.monotonic() > deadline:
-                raise CheckFailed("could not put a marker on the clipboard")
+                raise CheckFailed("could not put a marker on the clipboard (it holds %r)" % self.read_clipboard())
             time.sleep(0.05)
 
     def read_clipboard(self):
@@ -455,11 +462,48 @@ class EndToEnd:
 
     def attach(self, expected_size, shot_name):
         self.window = self.s.find_window("Orbivex")
-        time.sleep(1.0)  # first paint and the first refresh ticks
+        self.wait_for_editor(expected_size, shot_name + "-first")
+        # Painted, and the first refresh ticks done: the same pixels twice, a tick apart.
+        self.settled(self.editor, "the editor after it opened")
         shot, geometry = self.wait_for_editor(expected_size, shot_name)
         print("window %s at %s, editor at %r" % (self.window, geometry, self.editor))
         self.layout = EditorLayout(self.render_tool, self.editor.w, self.editor.h)
         return shot
+
+    def wait_for(self, condition, failure, timeout=15.0, interval=0.1):
+        """condition() until it gives something true, which is returned; CheckFailed(failure) after timeout."""
+        deadline = time.monotonic() + timeout
+        while True:
+            value = condition()
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise CheckFailed("%s (waited %.0f s)" % (failure, timeout))
+            time.sleep(interval)
+
+    def settled(self, rect, what, timeout=15.0):
+        last = [None]
+
+        def same_twice():
+            now = self.s.grab(rect)
+            same = now == last[0]
+            last[0] = now
+            return same
+
+        self.wait_for(same_twice, "%s kept changing" % what, timeout, interval=REFRESH_TICK)
+
+    def drawn(self, rect, what, timeout=15.0):
+        """Waits until the screen rectangle shows more than one colour: the window has painted."""
+        self.wait_for(lambda: len(set(Screenshot(self.s.grab(rect)).pixels)) > 1, "%s was never drawn" % what, timeout)
+
+    def changes(self, rect, action, what, timeout=15.0):
+        """Does action, then waits until the screen rectangle shows something else."""
+        before = self.s.grab(rect)
+        action()
+        self.wait_for(lambda: self.s.grab(rect) != before, "%s showed no change" % what, timeout)
+
+    def editor_rect(self, rect):
+        return Rect(self.editor.x + rect.x, self.editor.y + rect.y, rect.w, rect.h)
 
     def wait_for_editor(self, expected_size, shot_name, timeout=15.0):
         # A slow machine may still be painting or laying out; look again until the editor is there.
@@ -529,17 +573,17 @@ class EndToEnd:
     def copy_at_start(self):
         self.expect_copy(self.copy_table, TIMING_TEXT_120, "COPY TABLE at 120 BPM")
 
+    # The program takes X events in order: a click on COPY TABLE after one on the banner is answered
+    # in the view the banner click chose.
     def chart_view(self):
         self.click_editor(self.layout.banner.centre())
-        time.sleep(0.5)
-        self.s.screenshot("chart-view")
         self.expect_copy(self.copy_table, CHART_TEXT, "COPY TABLE in the note chart view")
+        self.s.screenshot("chart-view")
         # A4 sits in row 9 (A), column 6 (OCTAVE 4)
         self.expect_copy(lambda: self.click_editor(self.layout.chart_cell(9, 6)), "440.00", "the A4 chart cell")
 
     def back_to_timing(self):
         self.click_editor(self.layout.banner.centre())
-        time.sleep(0.5)
         self.expect_copy(self.copy_table, TIMING_TEXT_120, "COPY TABLE after switching back")
 
     def timing_cells(self):
@@ -554,23 +598,31 @@ class EndToEnd:
             self.expect_copy(lambda: self.click_editor(self.layout.timing_cell(row, column)), expected, what)
 
     def manual_tempo(self):
-        self.click_editor(self.layout.use_host_toggle.centre())
-        time.sleep(0.4)  # the next refresh enables the slider
-        self.click_editor(self.layout.slider_text_box.centre())
-        time.sleep(0.3)
-        self.s.keys("ctrl+a")
-        self.s.type_text(TYPED_TEMPO)
-        self.s.keys("Return")
-        time.sleep(0.4)
-        self.s.screenshot("manual-tempo")
+        self.type_manual_tempo(TYPED_TEMPO, switch_off_host=True)
         self.expect_copy(self.copy_table, TIMING_TEXT_98_5, "COPY TABLE after typing %s BPM" % TYPED_TEMPO)
+        self.s.screenshot("manual-tempo")
+
+    def type_manual_tempo(self, text, switch_off_host=False):
+        """Types text into the manual tempo's box and presses Return (an empty text clears the box)."""
+        box = self.editor_rect(self.layout.slider_text_box)
+        if switch_off_host:
+            # The next refresh enables the slider, which then draws brighter.
+            self.changes(box, lambda: self.click_editor(self.layout.use_host_toggle.centre()), "the manual tempo's box after USE HOST BPM")
+        # The box opens its text editor on the click; once that editor takes keys, the whole text is
+        # shown selected, and the keys that follow reach it in order.
+        self.changes(box, lambda: self.click_editor(self.layout.slider_text_box.centre()), "a click on the manual tempo's box")
+        self.changes(box, lambda: self.s.keys("ctrl+a"), "select-all in the manual tempo's box")
+        if text:
+            self.s.type_text(text)
+        else:
+            self.s.keys("BackSpace")
+        self.s.keys("Return")
 
     def resize(self):
         before = self.s.geometry(self.window)
         frame_w, frame_h = before[2] - self.editor.w, before[3] - self.editor.h
         width, height = RESIZED_EDITOR_SIZE
         self.s.run("xdotool", "windowsize", self.window, str(width + frame_w), str(height + frame_h))
-        time.sleep(0.8)
         self.wait_for_editor(RESIZED_EDITOR_SIZE, "resized")
         self.layout = EditorLayout(self.render_tool, self.editor.w, self.editor.h)
 
@@ -611,12 +663,13 @@ class EndToEnd:
         for attempt in range(3):
             self.click_editor((label.x + 50, label.y + label.h // 2), button=3)
             try:
-                self.s.find_window("About Orbivex", timeout=10)
+                about = self.s.find_window("About Orbivex", timeout=10)
                 break
             except CheckFailed:
                 if attempt == 2:
                     raise
-        time.sleep(0.5)
+        x, y, w, h = self.s.geometry(about)
+        self.settled(Rect(x, y, w, h), "the About window")
         self.s.screenshot("about")
 
 

@@ -28,11 +28,20 @@ def screen_case(e2e, width, height):
     def check():
         session = e2e.s
         window = session.find_window("Orbivex")
-        time.sleep(1.0)
-        x, y, w, h = session.geometry(window)
+
+        # The program fits its window to the screen once the framework has placed it.
+        def inside():
+            x, y, w, h = session.geometry(window)
+            return (x, y, w, h) if x >= 0 and y >= 0 and x + w <= width and y + h <= height else None
+
+        # Placed, painted and still: the same window and pixels twice, a refresh tick apart.
+        placed = e2e.wait_for(inside, "the window is not inside the %d x %d screen" % (width, height))
+        e2e.drawn(run_e2e.Rect(*placed), "the window")
+        e2e.settled(run_e2e.Rect(*placed), "the window")
+        x, y, w, h = e2e.wait_for(inside, "the window left the %d x %d screen" % (width, height))
+        if (x, y, w, h) != placed:
+            e2e.settled(run_e2e.Rect(x, y, w, h), "the window")
         session.screenshot("screen-%dx%d" % (width, height))
-        if x < 0 or y < 0 or x + w > width or y + h > height:
-            raise CheckFailed("the window (%d, %d, %d x %d) is not inside the %d x %d screen" % (x, y, w, h, width, height))
 
         session.click(x + w - CLOSE_FROM_RIGHT, y + CLOSE_FROM_TOP)
         deadline = time.monotonic() + 10

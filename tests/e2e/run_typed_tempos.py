@@ -10,7 +10,6 @@ Usage: run_typed_tempos.py STANDALONE --render ORBIVEX_RENDER [--out DIR]
 """
 
 import sys
-import time
 
 import run_e2e
 from run_e2e import CheckFailed
@@ -46,6 +45,7 @@ class TypedTempos:
     def __init__(self, e2e):
         self.e2e = e2e
         self.ready = False
+        self.switch_off_host = False
 
     def prepare(self):
         """A fresh program with the host tempo switched off, so the box takes typing."""
@@ -54,8 +54,7 @@ class TypedTempos:
         e2e.s.fresh_home()
         e2e.s.start_app()
         e2e.attach(run_e2e.DEFAULT_EDITOR_SIZE, "typed-start")
-        e2e.click_editor(e2e.layout.use_host_toggle.centre())
-        time.sleep(0.4)  # the next refresh enables the slider
+        self.switch_off_host = True
         self.ready = True
 
     def row(self, typed, tempo, previous):
@@ -77,16 +76,9 @@ class TypedTempos:
         return check
 
     def type_tempo(self, typed):
-        e2e = self.e2e
-        e2e.click_editor(e2e.layout.slider_text_box.centre())
-        time.sleep(0.3)
-        e2e.s.keys("ctrl+a")
-        if typed:
-            e2e.s.type_text(typed)
-        else:
-            e2e.s.keys("BackSpace")
-        e2e.s.keys("Return")
-        time.sleep(0.4)
+        # The first text after a start switches the host tempo off, so the box takes typing.
+        self.e2e.type_manual_tempo(typed, switch_off_host=self.switch_off_host)
+        self.switch_off_host = False
 
 
 def typed_cases(e2e):
