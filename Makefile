@@ -88,7 +88,7 @@ test-windows: windows-tests
 	cd $(WINDOWS_DIR) && ctest --output-on-failure --timeout 900
 
 windows-tests: windows
-	cmake --build $(WINDOWS_DIR) --target OrbivexTests OrbivexHostTests orbivex-render --parallel $(JOBS)
+	cmake --build $(WINDOWS_DIR) --target OrbivexTests OrbivexHostTests orbivex-render Orbivex_Installer OrbivexPreviousInstaller --parallel $(JOBS)
 
 # Always Release, in a build dir of its own; headless (no X needed), and not part of `make test`.
 bench: deps
