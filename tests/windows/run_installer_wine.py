@@ -32,8 +32,8 @@ from run_e2e import CheckFailed  # noqa: E402
 
 # Where things belong, written out by hand rather than taken from the setup program.
 PROGRAM_FOLDER = "C:\\Program Files\\Zarnith\\Orbivex"
-PROGRAM = PROGRAM_FOLDER + "\\Orbivex.exe"
-UNINSTALLER = PROGRAM_FOLDER + "\\Uninstall.exe"
+# Where a user put the earlier version, and where its upgrade must go too.
+CHOSEN_FOLDER = "C:\\Apps\\Orbivex"
 BUNDLE = "C:\\Program Files\\Common Files\\VST3\\Orbivex.vst3"
 SHORTCUT = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Orbivex.lnk"
 UNINSTALL_KEYS = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
@@ -70,17 +70,16 @@ class Prefix:
             WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
         )
 
-    def run(self, *command, timeout=180, keep_registry=True):
-        """Runs a Windows program and waits until it and everything it started have ended, so that
-        the registry is on disk; the program's exit code. Without keep_registry, Wine's own programs
-        are stopped as soon as it ends, rather than two seconds later, and what it changed in the
-        registry may be lost."""
+    def run(self, *command, timeout=180, wait_for_all=False):
+        """Runs a Windows program to its end, then stops Wine, which writes the registry to disk as it
+        stops; the program's exit code. With wait_for_all, Wine stops by itself, two seconds after
+        the last of the programs this one started, rather than when this one ends."""
         with open(self.log, "ab") as log:
             log.write(("\n$ wine %s\n" % " ".join(command)).encode())
             log.flush()
             result = subprocess.run(["wine", *command], env=self.env, stdout=log, stderr=log, timeout=timeout,
                                     preexec_fn=run_e2e.die_with_parent)
-        if not keep_registry:
+        if not wait_for_all:
             self.stop()
         self.wait(timeout)
         return result.returncode
@@ -244,11 +243,11 @@ def shortcut_target(path):
 # The checks
 
 
-class InstalledProgram(run_e2e.Session):
-    """The installed program on the Wine session's X server, started as its Start-menu entry starts it."""
+class WindowsProgram(run_e2e.Session):
+    """A program of the prefix on the Wine session's X server, in the given working folder."""
 
-    def __init__(self, prefix, target, working, out_dir):
-        super().__init__(target, out_dir)
+    def __init__(self, prefix, program, working, out_dir):
+        super().__init__(program, out_dir)
         self.prefix = prefix
         self.working = working
 
@@ -257,9 +256,25 @@ class InstalledProgram(run_e2e.Session):
         self.env = self.prefix.env
 
     def start_app(self):
-        self.app_log = open(os.path.join(self.out_dir, "program.log"), "ab")
-        self.app = subprocess.Popen(["wine", self.standalone], cwd=self.prefix.unix(self.working), env=self.env,
-                                    stdout=self.app_log, stderr=self.app_log, preexec_fn=run_e2e.die_with_parent)
+        self.app_log = open(self.prefix.log, "ab")
+        self.app = subprocess.Popen(["wine", self.standalone], cwd=self.working and self.prefix.unix(self.working),
+                                    env=self.env, stdout=self.app_log, stderr=self.app_log,
+                                    preexec_fn=run_e2e.die_with_parent)
+
+    def window_picture(self, window):
+        """The window as it is on the screen, a binary PPM."""
+        x, y, w, h = self.geometry(window)
+        return self.run("import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y), "-depth", "8", "ppm:-",
+                        timeout=30).stdout
+
+
+def differing_rows(a, b):
+    """How many rows of pixels differ between two pictures of a window."""
+    a, b = run_e2e.Screenshot(a), run_e2e.Screenshot(b)
+    if (a.width, a.height) != (b.width, b.height):
+        return a.height
+    row = 3 * a.width
+    return sum(1 for at in range(0, len(a.pixels), row) if a.pixels[at:at + row] != b.pixels[at:at + row])
 
 
 class InstallerTest:
@@ -272,6 +287,7 @@ class InstallerTest:
         self.registry_before = None
         self.installed = None
         self.installed_keys = None
+        self.folder = PROGRAM_FOLDER
         self.results = []
 
     def check(self, name, function):
@@ -291,8 +307,8 @@ class InstallerTest:
             if relative.startswith("Orbivex.vst3\\"):
                 expected[BUNDLE + relative[len("Orbivex.vst3"):]] = source
             else:
-                expected[PROGRAM_FOLDER + "\\" + relative] = source
-        expected[UNINSTALLER] = None
+                expected[self.folder + "\\" + relative] = source
+        expected[self.folder + "\\Uninstall.exe"] = None
         expected[SHORTCUT] = None
         return expected
 
@@ -301,8 +317,8 @@ class InstallerTest:
         self.files_before = self.prefix.files()
         self.registry_before = self.prefix.registry()
 
-    def install(self, setup):
-        code = self.prefix.run(setup, "/S")
+    def install(self, setup, *options):
+        code = self.prefix.run(setup, "/S", *options)
         if code != 0:
             raise CheckFailed("%s /S ended with %d" % (os.path.basename(setup), code))
 
@@ -310,8 +326,8 @@ class InstallerTest:
 
     def silent_install(self):
         self.take_baseline()
-        self.install(self.args.previous)
-        self.expect_installation(self.args.previous_version)
+        self.install(self.args.setup)
+        self.expect_installation(self.args.version)
 
     def expect_installation(self, version):
         expected = self.expected_files()
@@ -331,10 +347,11 @@ class InstallerTest:
         print("installed:\n    " + "\n    ".join(self.installed))
 
         target, working = shortcut_target(self.prefix.unix(SHORTCUT))
-        if target.lower() != PROGRAM.lower() or (working or "").lower() != PROGRAM_FOLDER.lower():
-            raise CheckFailed("the Start-menu entry starts %r in %r, not %s in its folder" % (target, working, PROGRAM))
+        program = self.folder + "\\Orbivex.exe"
+        if target.lower() != program.lower() or (working or "").lower() != self.folder.lower():
+            raise CheckFailed("the Start-menu entry starts %r in %r, not %s in its folder" % (target, working, program))
 
-        file_version, _, strings = check_pe.version_strings(check_pe.extract(self.prefix.unix(UNINSTALLER), check_pe.RT_VERSION))
+        file_version, _, strings = check_pe.version_strings(check_pe.extract(self.prefix.unix(self.folder + "\\Uninstall.exe"), check_pe.RT_VERSION))
         if file_version != windows_version(version) or strings.get("ProductName") != "Orbivex":
             raise CheckFailed("the uninstaller is version %s of %s, not %s of Orbivex" % (file_version, strings.get("ProductName"), version))
 
@@ -353,10 +370,10 @@ class InstallerTest:
             "DisplayName": "Orbivex",
             "Publisher": "Zarnith",
             "DisplayVersion": version,
-            "DisplayIcon": PROGRAM + ",0",
-            "InstallLocation": PROGRAM_FOLDER,
-            "UninstallString": '"%s"' % UNINSTALLER,
-            "QuietUninstallString": '"%s" /S' % UNINSTALLER,
+            "DisplayIcon": self.folder + "\\Orbivex.exe,0",
+            "InstallLocation": self.folder,
+            "UninstallString": '"%s\\Uninstall.exe"' % self.folder,
+            "QuietUninstallString": '"%s\\Uninstall.exe" /S' % self.folder,
             "NoModify": 1,
             "NoRepair": 1,
         }
@@ -379,7 +396,7 @@ class InstallerTest:
 
     def program_window(self):
         target, working = shortcut_target(self.prefix.unix(SHORTCUT))
-        session = InstalledProgram(self.prefix, target, working, self.out_dir)
+        session = WindowsProgram(self.prefix, target, working, self.out_dir)
         try:
             session.start_x()
             session.start_app()
@@ -392,7 +409,7 @@ class InstallerTest:
             self.prefix.wait()
 
     def host_test(self):
-        code = self.prefix.run(self.args.host_tests, BUNDLE, "--gtest_brief=1", keep_registry=False)
+        code = self.prefix.run(self.args.host_tests, BUNDLE, "--gtest_brief=1")
         with open(self.prefix.log, errors="replace") as log:
             print(log.read().rsplit("$ wine", 1)[-1])
         if code != 0:
@@ -419,7 +436,8 @@ class InstallerTest:
         match = re.match(r'^"([^"]+)" (.*)$', uninstall)
         if not match:
             raise CheckFailed("QuietUninstallString is %r" % uninstall)
-        code = self.prefix.run(match.group(1), *match.group(2).split())
+        # It runs from a copy of itself, which deletes the original: the program started ends at once.
+        code = self.prefix.run(match.group(1), *match.group(2).split(), wait_for_all=True)
         if code != 0:
             raise CheckFailed("the uninstaller ended with %d" % code)
 
@@ -446,8 +464,18 @@ class InstallerTest:
               % (len(self.installed), ", ".join(self.installed_keys), "\n    ".join(sorted(appdata + "\\" + name for name in SETTINGS))))
 
     def upgrade(self):
+        """The earlier version in a folder of the user's choosing; this one, through its pages with
+        what they propose, goes into the same folder."""
+        self.take_baseline()
+        self.install(self.args.previous, "/D=" + CHOSEN_FOLDER)
+        registered = lookup(self.prefix.registry(), UNINSTALL_KEY) or {}
+        if (registered.get("DisplayVersion"), registered.get("InstallLocation")) != (self.args.previous_version, CHOSEN_FOLDER):
+            raise CheckFailed("the earlier version registered as %r in %r"
+                              % (registered.get("DisplayVersion"), registered.get("InstallLocation")))
+        self.folder = CHOSEN_FOLDER
+
         # What an earlier build left: other binaries, and a file its bundle had that this one has not.
-        for path in (PROGRAM, BUNDLE + "\\Contents\\x86_64-win\\Orbivex.vst3"):
+        for path in (CHOSEN_FOLDER + "\\Orbivex.exe", BUNDLE + "\\Contents\\x86_64-win\\Orbivex.vst3"):
             with open(self.prefix.unix(path), "ab") as f:
                 f.write(b"an earlier build")
         stale = self.prefix.unix(BUNDLE + "\\Contents\\Resources\\moduleinfo.json")
@@ -455,8 +483,60 @@ class InstallerTest:
         with open(stale, "w") as f:
             f.write("{}\n")
 
-        self.install(self.args.setup)
+        self.through_the_pages(self.args.setup, self.args.version)
         self.expect_installation(self.args.version)
+
+    def through_the_pages(self, setup, version):
+        """Runs the setup program as a user does, pressing Enter on each page it shows, and keeps a
+        picture of every page. A page counts once it holds still (but for a blinking caret) and
+        differs from the one before; Enter on the progress page, which may hold still too, does
+        nothing."""
+        session = WindowsProgram(self.prefix, setup, None, self.out_dir)
+        pages = []
+        try:
+            session.start_x()
+            session.start_app()
+            window = session.find_window("%s Setup" % re.escape("Orbivex " + version), timeout=60)
+            last, last_page, pressed = None, None, 0.0
+            deadline = time.monotonic() + 90
+            while session.app_running():
+                if time.monotonic() > deadline:
+                    raise CheckFailed("the setup program did not finish; %d pages seen" % len(pages))
+                try:
+                    picture = session.window_picture(window)
+                except CheckFailed:
+                    time.sleep(0.1)  # the window has just gone
+                    continue
+                still = last is not None and differing_rows(picture, last) < 20
+                new = last_page is None or differing_rows(picture, last_page) >= 20
+                if still and (new or time.monotonic() - pressed > 3):
+                    if new:
+                        pages.append(picture)
+                    last_page = picture
+                    session.keys("Return")
+                    pressed = time.monotonic()
+                last = picture
+                time.sleep(0.1)
+            code = session.app.returncode
+        finally:
+            session.cleanup()
+            self.prefix.stop()
+            self.prefix.wait()
+        if code != 0:
+            raise CheckFailed("the setup program ended with %d after %d pages" % (code, len(pages)))
+
+        # All pages side by side in one picture.
+        files = []
+        for number, picture in enumerate(pages, 1):
+            files.append(os.path.join(self.out_dir, "setup-page-%d.ppm" % number))
+            with open(files[-1], "wb") as f:
+                f.write(picture)
+        montage = os.path.join(self.out_dir, "setup-pages.png")
+        subprocess.run(["montage", *files, "-tile", "3x", "-geometry", "+6+6", "-background", "#202020", montage],
+                       check=True, timeout=60)
+        for name in files:
+            os.remove(name)
+        print("the setup program's %d pages: %s" % (len(pages), montage))
 
 
 def payload_files(folder):
@@ -505,14 +585,12 @@ def main():
 
     prefix = Prefix(args.new_prefix, os.path.join(out_dir, "prefix"), display, os.path.join(out_dir, "wine.log"))
     test = InstallerTest(args, prefix, out_dir)
-    # The earlier version goes into the new prefix, this one over it; the rest runs on the upgraded
-    # installation, and the uninstall must bring the prefix back to what it was when it was new.
     steps = (
         ("a silent install into a new prefix puts every file where it belongs and registers it", test.silent_install),
-        ("an install over an earlier version replaces it, with one registration", test.upgrade),
         ("the Start-menu entry starts the program, which shows its window", test.program_window),
         ("the installed bundle passes the host test", test.host_test),
         ("a silent uninstall leaves nothing behind but the user's settings", test.silent_uninstall),
+        ("an install through the pages over an earlier version replaces it, with one registration", test.upgrade),
     )
     try:
         for name, step in steps:
