@@ -2,11 +2,11 @@
 ; Common Files\VST3, the one folder hosts search, and the program into Program Files\<company>\<product>
 ; with a Start-menu entry; an uninstaller registered in Apps & features. /S runs either silently.
 ;
-; makensis -DPAYLOAD=<folder stage.sh made> -DOUTFILE=<setup.exe> -DVERSION=0.1.11 -DVERSION4=0.1.11.0
-;          -DCOMPANY=Zarnith -DPRODUCT=Orbivex Orbivex.nsi
+; makensis -DPAYLOAD=<folder stage.sh made> -DWIZARD=<164 x 314 BMP> -DOUTFILE=<setup.exe>
+;          -DVERSION=0.1.11 -DVERSION4=0.1.11.0 -DCOMPANY=Zarnith -DPRODUCT=Orbivex Orbivex.nsi
 
-!ifndef PAYLOAD | OUTFILE | VERSION | VERSION4 | COMPANY | PRODUCT
-    !error "Orbivex.nsi needs PAYLOAD, OUTFILE, VERSION, VERSION4, COMPANY and PRODUCT defined"
+!ifndef PAYLOAD | WIZARD | OUTFILE | VERSION | VERSION4 | COMPANY | PRODUCT
+    !error "Orbivex.nsi needs PAYLOAD, WIZARD, OUTFILE, VERSION, VERSION4, COMPANY and PRODUCT defined"
 !endif
 
 ; A 64-bit setup program for a 64-bit product: it sees the 64-bit folders and registry as they are,
@@ -50,14 +50,17 @@ VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION4}"
 ; The bundle's folder icon is the program's icon.
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${WIZARD}"
 !define MUI_ABORTWARNING
 
-!define MUI_WELCOMEPAGE_TEXT "Setup will install ${PRODUCT} ${VERSION}:$\r$\n$\r$\n\
-    the VST3 plug-in into ${VST3_FOLDER}, where hosts look for it,$\r$\n$\r$\n\
-    the standalone program into a folder of your choice, with an entry in the Start menu.$\r$\n$\r$\n\
-    An earlier version is replaced. $_CLICK"
+!define MUI_WELCOMEPAGE_TEXT "Setup will install ${PRODUCT} ${VERSION} for all users of this computer.$\r$\n$\r$\n\
+    The VST3 plug-in goes into$\r$\n${VST3_FOLDER},$\r$\nwhere hosts look for it.$\r$\n$\r$\n\
+    The program goes into a folder you choose, with an entry in the Start menu.$\r$\n$\r$\n\
+    An earlier version is replaced; your settings stay as they are.$\r$\n$\r$\n$_CLICK"
 !insertmacro MUI_PAGE_WELCOME
 ; The GPL is a licence, not an agreement: the page shows it and goes on with Next.
+!define MUI_PAGE_HEADER_TEXT "Licence"
+!define MUI_PAGE_HEADER_SUBTEXT "The terms on which ${PRODUCT} is shared."
 !define MUI_LICENSEPAGE_TEXT_TOP "${PRODUCT} is free software under the GNU General Public License, version 3."
 !define MUI_LICENSEPAGE_TEXT_BOTTOM "You need not accept the licence to install or run ${PRODUCT}; it sets the terms on which you may share and change it."
 !define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
