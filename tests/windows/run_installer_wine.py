@@ -23,6 +23,8 @@ import subprocess
 import sys
 import time
 
+# The source tree gets no compiled copies of the modules imported from it.
+sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 sys.path.insert(0, HERE)
@@ -99,7 +101,8 @@ class Prefix:
     def appdata(self):
         """%APPDATA% of the prefix's user."""
         users = os.path.join(self.path, "drive_c", "users")
-        names = [name for name in os.listdir(users) if name != "Public" and os.path.isdir(os.path.join(users, name, "AppData"))]
+        names = [name for name in os.listdir(users)
+                 if name != "Public" and os.path.isdir(os.path.join(users, name, "AppData"))]
         if len(names) != 1:
             raise CheckFailed("not one user in the Wine prefix: %s" % names)
         return "C:\\users\\%s\\AppData\\Roaming" % names[0]
@@ -351,9 +354,11 @@ class InstallerTest:
         if target.lower() != program.lower() or (working or "").lower() != self.folder.lower():
             raise CheckFailed("the Start-menu entry starts %r in %r, not %s in its folder" % (target, working, program))
 
-        file_version, _, strings = check_pe.version_strings(check_pe.extract(self.prefix.unix(self.folder + "\\Uninstall.exe"), check_pe.RT_VERSION))
+        uninstaller = self.prefix.unix(self.folder + "\\Uninstall.exe")
+        file_version, _, strings = check_pe.version_strings(check_pe.extract(uninstaller, check_pe.RT_VERSION))
         if file_version != windows_version(version) or strings.get("ProductName") != "Orbivex":
-            raise CheckFailed("the uninstaller is version %s of %s, not %s of Orbivex" % (file_version, strings.get("ProductName"), version))
+            raise CheckFailed("the uninstaller is version %s of %s, not %s of Orbivex"
+                              % (file_version, strings.get("ProductName"), version))
 
         self.expect_registration(version, expected)
 
@@ -364,7 +369,8 @@ class InstallerTest:
             raise CheckFailed("registry keys changed: %s, not %s alone" % (", ".join(changes) or "none", UNINSTALL_KEY))
         self.installed_keys = list(changes)
         values = lookup(registry, UNINSTALL_KEY)
-        print("registered %s:\n    %s" % (UNINSTALL_KEY, "\n    ".join("%s = %r" % item for item in sorted(values.items()))))
+        print("registered %s:\n    %s"
+              % (UNINSTALL_KEY, "\n    ".join("%s = %r" % item for item in sorted(values.items()))))
 
         wanted = {
             "DisplayName": "Orbivex",
@@ -377,7 +383,8 @@ class InstallerTest:
             "NoModify": 1,
             "NoRepair": 1,
         }
-        problems = ["%s is %r, not %r" % (name, values.get(name), value) for name, value in wanted.items() if values.get(name) != value]
+        problems = ["%s is %r, not %r" % (name, values.get(name), value)
+                    for name, value in wanted.items() if values.get(name) != value]
         size = sum(os.path.getsize(self.prefix.unix(path)) for path in expected) / 1024
         estimated = values.get("EstimatedSize")
         if not isinstance(estimated, int) or abs(estimated - size) > 0.01 * size:
@@ -445,23 +452,24 @@ class InstallerTest:
         files = self.prefix.files()
         problems += ["left behind: %s" % path for path in sorted(set(self.installed) & files)]
         problems += ["made by the uninstaller: %s" % path for path in sorted(files - files_then)]
-        problems += ["removed, though not installed: %s" % path for path in sorted(files_then - files - set(self.installed))]
+        problems += ["removed, though not installed: %s" % path
+                     for path in sorted(files_then - files - set(self.installed))]
         for path, data in settings.items():
             if not os.path.exists(path) or open(path, "rb").read() != data:
                 problems.append("the user's settings are gone or changed: %s" % path)
 
         registry = self.prefix.registry()
-        for name, (old, new) in registry_changes(registry_then, registry).items():
-            if name in self.installed_keys:
-                continue
-            problems.append("registry key changed by the uninstaller: %s" % name)
+        for name in registry_changes(registry_then, registry):
+            if name not in self.installed_keys:
+                problems.append("registry key changed by the uninstaller: %s" % name)
         for name in self.installed_keys:
             if lookup(registry, name) != lookup(self.registry_before, name):
                 problems.append("registry key left behind: %s" % name)
         if problems:
             raise CheckFailed("\n".join(problems))
         print("after the uninstall: none of the %d installed files and folders, no %s; the settings kept:\n    %s"
-              % (len(self.installed), ", ".join(self.installed_keys), "\n    ".join(sorted(appdata + "\\" + name for name in SETTINGS))))
+              % (len(self.installed), ", ".join(self.installed_keys),
+                 "\n    ".join(sorted(appdata + "\\" + name for name in SETTINGS))))
 
     def upgrade(self):
         """The earlier version in a folder of the user's choosing; this one, through its pages with
@@ -469,9 +477,9 @@ class InstallerTest:
         self.take_baseline()
         self.install(self.args.previous, "/D=" + CHOSEN_FOLDER)
         registered = lookup(self.prefix.registry(), UNINSTALL_KEY) or {}
-        if (registered.get("DisplayVersion"), registered.get("InstallLocation")) != (self.args.previous_version, CHOSEN_FOLDER):
-            raise CheckFailed("the earlier version registered as %r in %r"
-                              % (registered.get("DisplayVersion"), registered.get("InstallLocation")))
+        found = registered.get("DisplayVersion"), registered.get("InstallLocation")
+        if found != (self.args.previous_version, CHOSEN_FOLDER):
+            raise CheckFailed("the earlier version registered as %r in %r" % found)
         self.folder = CHOSEN_FOLDER
 
         # What an earlier build left: other binaries, and a file its bundle had that this one has not.
@@ -601,7 +609,8 @@ def main():
         prefix.stop()
 
     failed = [r for r in test.results if r[1] == "FAIL"]
-    print("%d checks, %d failed; the Wine prefix, its log and the screenshots are in %s" % (len(test.results), len(failed), out_dir))
+    print("%d checks, %d failed; the Wine prefix, its log and the screenshots are in %s"
+          % (len(test.results), len(failed), out_dir))
     if not failed:
         # a copy of a whole Wine prefix: kept only for looking into a failure
         shutil.rmtree(prefix.path, ignore_errors=True)
