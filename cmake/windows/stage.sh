@@ -16,7 +16,14 @@ rm -rf "$destination"
 mkdir -p "$destination"
 cp -R "$artefacts/VST3/Orbivex.vst3" "$destination/"
 cp "$artefacts/Standalone/Orbivex.exe" "$destination/"
-# The build keeps its symbols for debugging; what users get does without them.
-x86_64-w64-mingw32-strip --strip-unneeded "$destination/Orbivex.exe" "$destination/Orbivex.vst3/Contents/x86_64-win/Orbivex.vst3"
+# The build keeps its symbols for debugging; what users get does without them. strip stamps the PE
+# header with the time it runs unless given one: the built file's, so the same build stages the same bytes.
+strip_as_built()
+{
+    SOURCE_DATE_EPOCH=$(stat -c %Y "$1") x86_64-w64-mingw32-strip --strip-unneeded "$2"
+}
+strip_as_built "$artefacts/Standalone/Orbivex.exe" "$destination/Orbivex.exe"
+strip_as_built "$artefacts/VST3/Orbivex.vst3/Contents/x86_64-win/Orbivex.vst3" \
+    "$destination/Orbivex.vst3/Contents/x86_64-win/Orbivex.vst3"
 # Windows text files: CRLF line ends, and a name Notepad opens.
 sed 's/$/\r/' "$root/LICENSE" > "$destination/LICENSE.txt"
