@@ -1,5 +1,5 @@
 ; The Windows setup program, made with Debian's NSIS (makensis): the VST3 bundle into the 64-bit
-; Common Files\VST3, the one folder hosts search, and the program into Program Files\<company>\<product>
+; Common Files\VST3, the folder every host searches, and the program into Program Files\<company>\<product>
 ; with a Start-menu entry; an uninstaller registered in Apps & features. /S runs either silently.
 ;
 ; makensis -DPAYLOAD=<folder stage.sh made> -DWIZARD=<164 x 314 BMP> -DOUTFILE=<setup.exe>
