@@ -91,7 +91,7 @@ test-windows: windows-tests
 	cd $(WINDOWS_DIR) && ctest --output-on-failure --timeout 900
 
 windows-tests: windows
-	cmake --build $(WINDOWS_DIR) --target OrbivexTests OrbivexHostTests orbivex-render --parallel $(JOBS)
+	cmake --build $(WINDOWS_DIR) --target OrbivexTests OrbivexHostTests orbivex-render Orbivex_Installer OrbivexPreviousInstaller --parallel $(JOBS)
 
 # Always Release, in a build dir of its own; headless (no X needed), and not part of `make test`.
 bench: deps
@@ -113,8 +113,8 @@ install: build
 	install -m 644 scripts/orbivex.desktop $(HOME)/.local/share/applications/orbivex.desktop
 
 # The Debian package and the tarball, from the same build `make test` made, in $(BUILD_DIR)/packages.
-# With WINDOWS=1, or once `make windows` has made $(WINDOWS_DIR), also the Windows zip archive,
-# from that build brought up to date.
+# With WINDOWS=1, or once `make windows` has made $(WINDOWS_DIR), also the Windows setup program and
+# zip archive, from that build brought up to date.
 package: configure
 	@if [ -n "$(JUCE_DIR)" ]; then \
 	    echo "make package: packages are made from Debian's JUCE only; upstream JUCE compiles its own libpng and libjpeg in"; \
@@ -124,6 +124,8 @@ package: configure
 	cd $(BUILD_DIR) && cpack -C $(CONFIG)
 	@if [ -n "$(WINDOWS)" ] || [ -f "$(WINDOWS_DIR)/CMakeCache.txt" ]; then \
 	    $(MAKE) --no-print-directory windows && \
+	    cmake --build $(WINDOWS_DIR) --target Orbivex_Installer --parallel $(JOBS) && \
+	    cp $(WINDOWS_DIR)/installer/Orbivex-$(VERSION)-windows-x64-setup.exe $(BUILD_DIR)/packages/ && \
 	    bash cmake/windows/package-zip.sh $(WINDOWS_DIR) $(CONFIG) $(VERSION) $(BUILD_DIR)/packages; \
 	fi
 

@@ -49,12 +49,13 @@ packages=(
 )
 
 # The Windows build: the MinGW compilers and runtime, Debian's MinGW zlib, dpkg-dev for the
-# codecs' source packages, Wine to run the tests, wrestool for their resources, zip for the archive.
+# codecs' source packages, Wine to run the tests, wrestool for their resources, zip for the archive,
+# NSIS (makensis) for the setup program.
 if [ "$windows" -eq 1 ]; then
     packages=(
         build-essential cmake make git juce-modules-source googletest dpkg-dev patch
         g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev
-        wine wine64 icoutils zip python3
+        wine wine64 icoutils zip nsis python3
         xvfb xauth xdotool xclip imagemagick x11-utils
     )
 fi

@@ -4,25 +4,15 @@
 # Usage: package-zip.sh <Windows build folder> <config> <version> <output folder>
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/../.." && pwd)
-artefacts="$1/Orbivex_artefacts/$2"
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
 version=$3
 out=$(mkdir -p "$4" && cd "$4" && pwd)
 name="Orbivex-$version-windows-x64"
 
-for file in "$artefacts/VST3/Orbivex.vst3/Contents/x86_64-win/Orbivex.vst3" "$artefacts/Standalone/Orbivex.exe"; do
-    [ -f "$file" ] || { echo "package-zip.sh: $file is missing: run make windows first" >&2; exit 1; }
-done
-
 staging=$(mktemp -d)
 trap 'rm -rf "$staging"' EXIT
-mkdir "$staging/$name"
-cp -R "$artefacts/VST3/Orbivex.vst3" "$staging/$name/"
-cp "$artefacts/Standalone/Orbivex.exe" "$staging/$name/"
-# The build keeps its symbols for debugging; the archive's binaries do without them.
-x86_64-w64-mingw32-strip --strip-unneeded "$staging/$name/Orbivex.exe" "$staging/$name/Orbivex.vst3/Contents/x86_64-win/Orbivex.vst3"
-# Windows text files: CRLF line ends, and a name Notepad opens.
-sed 's/$/\r/' "$root/LICENSE" > "$staging/$name/LICENSE.txt"
+bash "$here/stage.sh" "$1" "$2" "$staging/$name"
 sed -e "s/@VERSION@/$version/" -e 's/$/\r/' "$root/packaging/windows/README.txt" > "$staging/$name/README.txt"
 
 rm -f "$out/$name.zip"

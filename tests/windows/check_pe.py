@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Reads the resources and imports of a built Windows binary, as Windows would see them.
 
-check_pe.py <binary> --version 0.1.11.0 --kind exe|dll [--icon]
+check_pe.py <binary> --version 0.1.11.0 --kind exe|dll [--icon] [--execution-level requireAdministrator]
 
 The binary must carry a version block whose fixed file and product versions and whose FileVersion
-and ProductVersion strings are the given version, a manifest asking for no elevation (asInvoker) and
-for version 6 of the common controls, and (with --icon) an icon group. It may import only DLLs that
-come with Windows: the compiler's runtime must be linked in, not left beside the binary.
+and ProductVersion strings are the given version, a manifest asking for the given rights (no
+elevation, asInvoker, unless told) and for version 6 of the common controls, and (with --icon) an
+icon group. It may import only DLLs that come with Windows: the compiler's runtime must be linked
+in, not left beside the binary.
 """
 
 import argparse
@@ -82,6 +83,7 @@ def main():
     parser.add_argument("--kind", choices=("exe", "dll"), required=True)
     parser.add_argument("--icon", action="store_true")
     parser.add_argument("--company", required=True)
+    parser.add_argument("--execution-level", default="asInvoker")
     args = parser.parse_args()
 
     failures = []
@@ -108,8 +110,8 @@ def main():
         wanted_id = "1" if args.kind == "exe" else "2"
         if not re.search(rf"--type=24 --name={wanted_id}\b", listing):
             failures.append(f"the manifest is not resource {wanted_id}, which Windows reads for a {args.kind}")
-        if not re.search(r'requestedExecutionLevel\s+level="asInvoker"', manifest):
-            failures.append("the manifest does not ask for asInvoker")
+        if not re.search(rf'requestedExecutionLevel\s+level="{args.execution_level}"', manifest):
+            failures.append(f"the manifest does not ask for {args.execution_level}")
         if not re.search(r'name="Microsoft\.Windows\.Common-Controls"\s+version="6\.0\.0\.0"', manifest):
             failures.append("the manifest does not ask for Microsoft.Windows.Common-Controls 6.0.0.0")
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # One X server and one private Wine prefix for the Windows build's tests of a ctest run.
 #   wine-session.sh start STATE PREFIX WxH   starts Xvfb on a free display from :140 and the prefix's
-#                                            wineserver; makes the prefix on first use (wineboot -i)
+#                                            wineserver; makes the prefix on first use (wineboot -i),
+#                                            and PREFIX.untouched, a copy no test runs in, from
+#                                            which a test that needs a new prefix copies one
 #   wine-session.sh stop STATE               stops both
 #   wine-session.sh run STATE CMD...         runs CMD (a Windows program and its arguments) under Wine
 set -euo pipefail
@@ -19,12 +21,14 @@ case "$command" in
         fi
         start_private_xvfb 140 "$2"
         printf '%s %s %s\n' "$display" "$pid" "$prefix" >"$state"
-        mkdir -p "$prefix"
         export WINEPREFIX=$prefix DISPLAY=":$display"
-        if [[ ! -f "$prefix/.orbivex-ready" ]]; then
+        if [[ ! -f "$prefix/.orbivex-ready" || ! -f "$prefix.untouched/.orbivex-ready" ]]; then
+            rm -rf "$prefix" "$prefix.untouched"
+            mkdir -p "$prefix"
             wineboot -i >/dev/null 2>&1
             wineserver -w
             touch "$prefix/.orbivex-ready"
+            cp -a "$prefix" "$prefix.untouched"
         fi
         # Kept running for the whole session with the prefix's services, so each test does not start
         # them again; none of them may hold the output of the test that started them, which ctest
