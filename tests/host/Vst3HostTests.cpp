@@ -107,4 +107,57 @@ TEST (Vst3Bundle, ModuleInfoMatchesThePluginsIdentity)
     categories.sort (false);
     EXPECT_EQ (categories.joinIntoString (", "), "Audio Module Class, Component Controller Class");
 }
+
+// A signal no processing would leave as it is by chance: a ramp, different in each channel.
+void fillWithRamps (juce::AudioBuffer<float>& buffer)
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (channel, i, static_cast<float> ((i % 1000) + 1000 * channel) / 4096.0f);
+}
+
+::testing::AssertionResult holdsRamps (const juce::AudioBuffer<float>& buffer)
+{
+    juce::AudioBuffer<float> expected (buffer.getNumChannels(), buffer.getNumSamples());
+    fillWithRamps (expected);
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (buffer.getSample (channel, i) != expected.getSample (channel, i))
+                return ::testing::AssertionFailure() << "channel " << channel << ", sample " << i << " is " << buffer.getSample (channel, i);
+
+    return ::testing::AssertionSuccess();
+}
+
+using Vst3HostedBlocks = orbivex::test::HostedBundleTest;
+
+// A host that sends more samples than the most it announced breaks the VST3 contract; the plug-in
+// must not write past the buffers it made for that most. It leaves such a block as it came, and
+// takes the next one that keeps the contract as usual.
+TEST_F (Vst3HostedBlocks, ABlockLongerThanTheHostAnnouncedIsLeftAsItCame)
+{
+    using orbivex::test::blockSize;
+
+    for (const auto samples : { blockSize + 1, 4 * blockSize, 1 << 20 })
+    {
+        SCOPED_TRACE (samples);
+        auto instance = instantiate();
+        ASSERT_NE (instance, nullptr);
+        orbivex::test::prepare (*instance);
+
+        const auto channels = instance->getTotalNumOutputChannels();
+        juce::MidiBuffer midi;
+        juce::AudioBuffer<float> tooLong (channels, samples);
+        fillWithRamps (tooLong);
+        instance->processBlock (tooLong, midi);
+        // Past here a failure has written over the instance's memory; the next case would hang.
+        ASSERT_TRUE (holdsRamps (tooLong));
+
+        juce::AudioBuffer<float> usual (channels, blockSize);
+        fillWithRamps (usual);
+        instance->processBlock (usual, midi);
+        EXPECT_TRUE (holdsRamps (usual));
+        instance->releaseResources();
+    }
+}
 }
