@@ -136,7 +136,7 @@ def killed(e2e):
         left = s.segments_of_app(pid)
     if left:
         sizes = ", ".join("%d bytes" % size for _, size, _ in left.values())
-        raise CheckFailed("the killed program left %d shared-memory segments held (%s)" % (len(left), sizes))
+        raise CheckFailed("the killed program left shared memory held by the system: %s" % sizes)
 
 
 def huge_window_session(e2e):
