@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """The standalone Orbivex with its window made huge from outside, as a window manager or xdotool can.
 
-Each size in turn: the program must live, and its window come back inside the screen and no larger
-than the editor's maximum allows, showing the editor at the window's size. Then the program is
-killed outright: the shared-memory images of its windows must go with it, not stay held by the
-system until it restarts.
+Each size in turn: the program must live, and its window come back inside the screen, as large as
+the screen and the editor's maximum allow, showing the editor at the window's size. Then the
+program is killed outright: the shared-memory images of its windows must go with it, not stay held
+by the system until it restarts.
 
 Usage: run_huge_window.py STANDALONE --render ORBIVEX_RENDER [--out DIR]
 """
@@ -67,21 +67,23 @@ def describe_exit(code):
 
 
 def window_problem(e2e, frame, name):
-    """What is still wrong with the window, or None once it is inside its limits and drawn."""
+    """What is still wrong with the window, or None once it is as large as the screen and the
+    editor's limits allow, inside the screen, and drawn at that size."""
     s = e2e.s
     x, y, w, h = geometry = s.geometry(e2e.window)
     screen_w, screen_h = run_e2e.SCREEN
     if x < 0 or y < 0 or x + w > screen_w or y + h > screen_h:
         return "the window (%d, %d, %d x %d) is not inside the %d x %d screen" % (geometry + (screen_w, screen_h))
 
-    expected = (w - frame[0], h - frame[1])
-    if expected[0] > EDITOR_MAXIMUM[0] or expected[1] > EDITOR_MAXIMUM[1]:
-        return "the window (%d x %d) is larger than the editor's maximum %d x %d allows" % ((w, h) + EDITOR_MAXIMUM)
+    largest = (min(EDITOR_MAXIMUM[0] + frame[0], screen_w), min(EDITOR_MAXIMUM[1] + frame[1], screen_h))
+    if (w, h) != largest:
+        return "the window is %d x %d, not the %d x %d the screen and the editor's limits allow" % ((w, h) + largest)
 
     try:
         editor = locate_editor(s.screenshot(name), geometry)
     except CheckFailed as failure:
         return str(failure)
+    expected = (w - frame[0], h - frame[1])
     if (editor.w, editor.h) != expected:
         return "the %d x %d window shows a %d x %d editor, not yet %d x %d" % ((w, h, editor.w, editor.h) + expected)
     return None
@@ -111,8 +113,7 @@ def made_huge(e2e, side, start, frame):
         s.run("xdotool", "windowsize", e2e.window, str(side), str(side))
         wait_for_window(e2e, frame, "after its window was made %d px square" % side, "after-%d" % side)
 
-        # Back to where it started, so that the next size starts from a window that differs from
-        # the one it must end with.
+        # Back to where it started, so that the next size must bring it to its largest again.
         s.run("xdotool", "windowsize", e2e.window, str(start[2]), str(start[3]))
         e2e.wait_for_editor(run_e2e.DEFAULT_EDITOR_SIZE, "back-from-%d" % side)
 
