@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+// The SDK's interfaces alone, to call the module as a DAW does; the framework's hosting defines them.
+#define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
+#include <juce_audio_processors/format_types/juce_VST3Headers.h>
+
+#include <limits>
+
 namespace
 {
 // moduleinfo.json is JSON5, which allows a comma before a closing bracket; the framework's JSON
@@ -106,5 +112,110 @@ TEST (Vst3Bundle, ModuleInfoMatchesThePluginsIdentity)
 
     categories.sort (false);
     EXPECT_EQ (categories.joinIntoString (", "), "Audio Module Class, Component Controller Class");
+}
+
+// A signal no processing would leave as it is by chance: a ramp, different in each channel.
+void fillWithRamps (juce::AudioBuffer<float>& buffer)
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (channel, i, static_cast<float> ((i % 1000) + 1000 * channel) / 4096.0f);
+}
+
+::testing::AssertionResult holdsRamps (const juce::AudioBuffer<float>& buffer)
+{
+    juce::AudioBuffer<float> expected (buffer.getNumChannels(), buffer.getNumSamples());
+    fillWithRamps (expected);
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (buffer.getSample (channel, i) != expected.getSample (channel, i))
+                return ::testing::AssertionFailure() << "channel " << channel << ", sample " << i << " is " << buffer.getSample (channel, i);
+
+    return ::testing::AssertionSuccess();
+}
+
+using Vst3HostedBlocks = orbivex::test::HostedBundleTest;
+
+// The component as the framework's host holds it, through which a DAW calls the module.
+Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance& instance)
+{
+    struct Visitor final : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+
+        Steinberg::Vst::IComponent* component = nullptr;
+    };
+
+    Visitor visitor;
+    instance.getExtensions (visitor);
+    return visitor.component;
+}
+
+// A host that sends more samples than the most it announced breaks the VST3 contract; the plug-in
+// must not write past the buffers it made for that most. It leaves such a block as it came, and
+// takes the next one that keeps the contract as usual.
+TEST_F (Vst3HostedBlocks, ABlockLongerThanTheHostAnnouncedIsLeftAsItCame)
+{
+    using orbivex::test::blockSize;
+
+    for (const auto samples : { blockSize + 1, 4 * blockSize, 1 << 20 })
+    {
+        SCOPED_TRACE (samples);
+        auto instance = instantiate();
+        ASSERT_NE (instance, nullptr);
+        orbivex::test::prepare (*instance);
+
+        const auto channels = instance->getTotalNumOutputChannels();
+        juce::MidiBuffer midi;
+        juce::AudioBuffer<float> tooLong (channels, samples);
+        fillWithRamps (tooLong);
+        instance->processBlock (tooLong, midi);
+        // Past here a failure has written over the instance's memory; the next case would hang.
+        ASSERT_TRUE (holdsRamps (tooLong));
+
+        juce::AudioBuffer<float> usual (channels, blockSize);
+        fillWithRamps (usual);
+        instance->processBlock (usual, midi);
+        EXPECT_TRUE (holdsRamps (usual));
+        instance->releaseResources();
+    }
+}
+
+// A count below zero, which no buffer of the framework's host can carry, sent as a DAW calls the
+// module: refused, and the host's channels left as they came.
+TEST_F (Vst3HostedBlocks, ANegativeSampleCountIsRefused)
+{
+    using namespace Steinberg;
+
+    for (const auto samples : { -1, std::numeric_limits<int32>::min() })
+    {
+        SCOPED_TRACE (samples);
+        auto instance = instantiate();
+        ASSERT_NE (instance, nullptr);
+        orbivex::test::prepare (*instance);
+
+        FUnknownPtr<Vst::IAudioProcessor> processor (componentOf (*instance));
+        ASSERT_TRUE (processor);
+
+        juce::AudioBuffer<float> buffer (instance->getTotalNumOutputChannels(), orbivex::test::blockSize);
+        fillWithRamps (buffer);
+        Vst::AudioBusBuffers bus {};
+        bus.numChannels = buffer.getNumChannels();
+        bus.channelBuffers32 = const_cast<Vst::Sample32**> (buffer.getArrayOfWritePointers());
+
+        Vst::ProcessData data;
+        data.processMode = Vst::kRealtime;
+        data.symbolicSampleSize = Vst::kSample32;
+        data.numSamples = samples;
+        data.numInputs = 1;
+        data.numOutputs = 1;
+        data.inputs = &bus;
+        data.outputs = &bus;
+
+        EXPECT_NE (processor->process (data), kResultOk);
+        EXPECT_TRUE (holdsRamps (buffer));
+        instance->releaseResources();
+    }
 }
 }
