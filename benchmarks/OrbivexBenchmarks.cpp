@@ -81,8 +81,8 @@ private:
     std::atomic<double> lastBpm { 0.0 };
 };
 
-// Only the work a tempo-following processor must do: the denormal guard, the play-head query, and the
-// tempo and its flag stored with the ordering a reader needs. The floor for our processBlock.
+// Only the work a tempo-following processor must do: the play-head query, and the tempo and its flag
+// stored with the ordering a reader needs. The floor for our processBlock.
 class RequiredWorkProcessor final : public PassThroughProcessor
 {
 public:
@@ -91,8 +91,6 @@ public:
     using PassThroughProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override
     {
-        juce::ScopedNoDenormals noDenormals;
-
         if (auto* head = getPlayHead())
         {
             if (const auto position = head->getPosition())
@@ -210,6 +208,59 @@ void runEditorFirstFrame (benchmark::State& state, bool coldCache)
         juce::Image frame (juce::Image::ARGB, editorWidth, editorHeight, true);
         paintInto (editor, frame);
         benchmark::DoNotOptimize (frame.getPixelAt (editorWidth / 2, 100));
+    }
+}
+
+// The program's first editor and frame in a process of its own, where the framework has made no
+// typeface, font list or glyph yet: each iteration starts this program again as a child that opens one
+// editor, paints its first frame and prints how long that took.
+constexpr const char* firstFrameChildFlag = "--first-frame-child";
+
+int runFirstFrameChild()
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    double seconds = 0.0;
+
+    {
+        OrbivexAudioProcessor processor;
+        const auto start = juce::Time::getHighResolutionTicks();
+        OrbivexAudioProcessorEditor editor (processor);
+        editor.setSize (editorWidth, editorHeight);
+        juce::Image frame (juce::Image::ARGB, editorWidth, editorHeight, true);
+        paintInto (editor, frame);
+        seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start);
+        benchmark::DoNotOptimize (frame.getPixelAt (editorWidth / 2, 100));
+    }
+
+    std::printf ("%.9f\n", seconds);
+    juce::DeletedAtShutdown::deleteAll();
+    return 0;
+}
+
+void BM_EditorFirstFrame_FreshProcess (benchmark::State& state)
+{
+    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+
+    for (auto _ : state)
+    {
+        juce::ChildProcess child;
+
+        if (! child.start (juce::StringArray { self, firstFrameChildFlag }, juce::ChildProcess::wantStdOut))
+        {
+            state.SkipWithError ("the child process did not start");
+            return;
+        }
+
+        const auto seconds = child.readAllProcessOutput().trim().getDoubleValue();
+        child.waitForProcessToFinish (30000);
+
+        if (seconds <= 0.0)
+        {
+            state.SkipWithError ("the child process reported no time");
+            return;
+        }
+
+        state.SetIterationTime (seconds);
     }
 }
 
@@ -407,6 +458,7 @@ BENCHMARK (BM_ProcessBlock_Orbivex);
 BENCHMARK (BM_ProcessBlock_PassThrough);
 BENCHMARK (BM_ProcessBlock_PlayHeadOnly);
 BENCHMARK (BM_ProcessBlock_RequiredWork);
+BENCHMARK (BM_EditorFirstFrame_FreshProcess)->UseManualTime()->Iterations (15)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorFirstFrame_ColdCache)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorFirstFrame_WarmCache)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SecondEditor)->Unit (benchmark::kMillisecond);
@@ -462,6 +514,7 @@ public:
             const std::pair<const char*, const char*> againstDecode[] = {
                 { "BM_TempoRampTick", "tick after a tempo change vs banner decode" },
                 { "BM_RefreshTick", "tick repainting the whole window vs banner decode" },
+                { "BM_EditorFirstFrame_FreshProcess", "editor + first frame, fresh process, vs banner decode" },
                 { "BM_EditorFirstFrame_ColdCache", "editor + first frame, cold, vs banner decode" },
                 { "BM_SecondEditor", "a second editor + first frame vs banner decode" },
                 { "BM_EditorFirstFrame_WarmCache", "editor + first frame, reopened, vs banner decode" },
@@ -510,7 +563,7 @@ private:
     // The goals as ratios to the banner decode; 0 for a yardstick without one.
     static double goalAgainstDecode (const std::string& name)
     {
-        const std::map<std::string, double> goals { { "BM_TempoRampTick", 0.05 }, { "BM_RefreshTick", 0.15 }, { "BM_EditorFirstFrame_ColdCache", 1.5 }, { "BM_SecondEditor", 0.3 } };
+        const std::map<std::string, double> goals { { "BM_TempoRampTick", 0.05 }, { "BM_RefreshTick", 0.15 }, { "BM_EditorFirstFrame_FreshProcess", 3.0 }, { "BM_EditorFirstFrame_ColdCache", 1.5 }, { "BM_SecondEditor", 0.3 } };
         const auto it = goals.find (name);
         return it != goals.end() ? it->second : 0.0;
     }
@@ -532,6 +585,9 @@ private:
 
 int main (int argc, char** argv)
 {
+    if (argc == 2 && juce::String (argv[1]) == firstFrameChildFlag)
+        return runFirstFrameChild();
+
     benchmark::Initialize (&argc, argv);
 
     if (benchmark::ReportUnrecognizedArguments (argc, argv))

@@ -22,8 +22,9 @@ void BackdropCache::draw (juce::Graphics& g, const BackdropKey& key, const Paint
 
         if (! image.isValid())
         {
-            // The backdrop starts with an opaque gradient over every pixel, so the image needs no clearing.
-            image = juce::Image (juce::Image::ARGB, pixelSize.x, pixelSize.y, false);
+            // The backdrop starts with an opaque gradient over every pixel: an image without alpha needs
+            // no clearing, and blits as a copy (or a plain store) rather than a blend of every pixel.
+            image = juce::Image (juce::Image::RGB, pixelSize.x, pixelSize.y, false);
             juce::Graphics backdrop (image);
             backdrop.addTransform (juce::AffineTransform::scale (static_cast<float> (pixelSize.x) / static_cast<float> (size.x),
                                                                  static_cast<float> (pixelSize.y) / static_cast<float> (size.y)));

@@ -5,16 +5,16 @@
 #include <array>
 #include <functional>
 
-// Everything a backdrop is drawn from, compared on every repaint: equal keys draw equal pixels.
+// Everything a backdrop is drawn from, compared on every repaint: equal keys draw equal pixels. The
+// banner picture is always the same embedded one, whether decoded now or again later.
 struct BackdropKey
 {
     static constexpr size_t maxAreas = 9;
 
     juce::Point<int> size;
     std::array<juce::Rectangle<int>, maxAreas> areas {};
-    const juce::ImagePixelData* picture = nullptr;
 
-    bool operator== (const BackdropKey& other) const noexcept { return size == other.size && areas == other.areas && picture == other.picture; }
+    bool operator== (const BackdropKey& other) const noexcept { return size == other.size && areas == other.areas; }
     bool operator!= (const BackdropKey& other) const noexcept { return ! operator== (other); }
 };
 

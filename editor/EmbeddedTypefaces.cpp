@@ -6,8 +6,8 @@
 JUCE_IMPLEMENT_SINGLETON (EmbeddedTypefaces)
 
 EmbeddedTypefaces::EmbeddedTypefaces()
-    : bookFace (juce::Typeface::createSystemTypefaceFor (BinaryData::DejaVuSans_ttf, static_cast<size_t> (BinaryData::DejaVuSans_ttfSize)))
-    , boldFace (juce::Typeface::createSystemTypefaceFor (BinaryData::DejaVuSansBold_ttf, static_cast<size_t> (BinaryData::DejaVuSansBold_ttfSize)))
+    : bookFace (juce::Typeface::createSystemTypefaceFor (BinaryData::OrbivexSans_ttf, static_cast<size_t> (BinaryData::OrbivexSans_ttfSize)))
+    , boldFace (juce::Typeface::createSystemTypefaceFor (BinaryData::OrbivexSansBold_ttf, static_cast<size_t> (BinaryData::OrbivexSansBold_ttfSize)))
 {
 }
 

@@ -40,14 +40,4 @@ constexpr bool exactlyEqual (Type a, Type b)
     return std::equal_to<Type>() (a, b);
 #endif
 }
-
-// Identifies an image's pixels; the image itself keeps them alive. JUCE 8 hands out a counted pointer.
-inline const juce::ImagePixelData* pixelDataOf (const juce::Image& image)
-{
-#if JUCE_MAJOR_VERSION >= 8
-    return image.getPixelData().get();
-#else
-    return image.getPixelData();
-#endif
-}
 }

@@ -263,8 +263,6 @@ OrbivexAudioProcessorEditor::OrbivexAudioProcessorEditor (OrbivexAudioProcessor&
     const auto size = restoredEditorSize();
     setSize (size.x, size.y);
 
-    bannerImage = SharedArtwork::getInstance()->getBanner();
-
     addAndMakeVisible (logo);
 
     configureLabel (brandNameLabel, "ZARNITH", 16.5f, true, Palette::mint);
@@ -459,6 +457,13 @@ void OrbivexAudioProcessorEditor::showTooltipBubble (const HeaderTooltipRegion& 
 //==============================================================================
 void OrbivexAudioProcessorEditor::timerCallback()
 {
+    // A hidden editor needs no backdrop; it is drawn again when the editor shows.
+    if (! isShowing() && backdrop.getImage().isValid())
+    {
+        backdrop.reset();
+        SharedArtwork::getInstance()->releaseUnusedBackdrop();
+    }
+
     if (copiedTicksRemaining > 0)
     {
         --copiedTicksRemaining;
@@ -550,16 +555,20 @@ void OrbivexAudioProcessorEditor::copyTableToClipboard()
 void OrbivexAudioProcessorEditor::paint (juce::Graphics& g)
 {
     const BackdropKey key { { getWidth(), getHeight() },
-                            { bannerArea, controlStripArea, brandPanelArea, projectBpmPanelArea, timeSourcePanelArea, manualBpmPanelArea, copyPanelArea, tablePanelArea, footerArea },
-                            orbivex::pixelDataOf (bannerImage) };
+                            { bannerArea, controlStripArea, brandPanelArea, projectBpmPanelArea, timeSourcePanelArea, manualBpmPanelArea, copyPanelArea, tablePanelArea, footerArea } };
     backdrop.draw (g, key, [this] (juce::Graphics& target) { paintBackdrop (target); });
 }
 
-// Everything behind the children: it changes only with the layout, so it is drawn once per size and scale.
+// Everything behind the children: it changes only with the layout, so it is drawn once per size and
+// scale. The banner picture is decoded for it (unless another backdrop was drawn moments ago) and let
+// go again soon after: the backdrop holds what it shows.
 void OrbivexAudioProcessorEditor::paintBackdrop (juce::Graphics& g) const
 {
+    auto& artwork = *SharedArtwork::getInstance();
+
     EditorBackdrop::drawBackground (g, getWidth(), getHeight());
-    EditorBackdrop::drawBanner (g, bannerArea, bannerImage);
+    EditorBackdrop::drawBanner (g, bannerArea, artwork.getBanner());
+    artwork.releaseBannerSoon();
     EditorBackdrop::drawPanel (g, controlStripArea, stripCornerSize);
 
     for (const auto& panel : { brandPanelArea, projectBpmPanelArea, timeSourcePanelArea, manualBpmPanelArea, copyPanelArea })

@@ -54,7 +54,6 @@ private:
     OrbivexAudioProcessor& audioProcessor;
     std::unique_ptr<juce::PropertiesFile> settingsFile;
     OrbivexLookAndFeel editorLookAndFeel;
-    juce::Image bannerImage;
     BackdropCache backdrop;
 
     ZarnithLogoComponent logo;

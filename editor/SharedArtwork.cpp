@@ -6,6 +6,7 @@ JUCE_IMPLEMENT_SINGLETON (SharedArtwork)
 
 SharedArtwork::~SharedArtwork()
 {
+    stopTimer();
     clearSingletonInstance();
 }
 
@@ -13,15 +14,35 @@ const juce::Image& SharedArtwork::getBanner()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    // Tried once: a picture that fails to decode stays null rather than being decoded again each time.
-    if (! bannerLoaded)
+    // A picture that fails to decode stays null rather than being decoded again each time.
+    if (! banner.isValid() && ! bannerFailed)
     {
-        bannerLoaded = true;
         ++numBannerDecodes;
         banner = juce::ImageFileFormat::loadFrom (BinaryData::orbivex_banner_png, static_cast<size_t> (BinaryData::orbivex_banner_pngSize));
+        bannerFailed = ! banner.isValid();
     }
 
     return banner;
+}
+
+void SharedArtwork::releaseBannerSoon()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (banner.isValid())
+        startTimer (bannerHoldMs);
+}
+
+void SharedArtwork::releaseBanner()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    stopTimer();
+    banner = {};
+}
+
+void SharedArtwork::timerCallback()
+{
+    releaseBanner();
 }
 
 juce::Image SharedArtwork::findBackdrop (const BackdropKey& key, juce::Point<int> pixelSize) const

@@ -1,4 +1,6 @@
+#include "editor/EditorBackdrop.h"
 #include "editor/Palette.h"
+#include "editor/SharedArtwork.h"
 #include "support/EditorHarness.h"
 #include "support/EditorTestAccess.h"
 #include "support/PixelProbe.h"
@@ -17,6 +19,17 @@ struct PaintFixture : orbivex::test::EditorHarness
         juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
         juce::Graphics g (image);
         editor->paint (g);
+        return image;
+    }
+
+    // The sky and the banner as the editor's backdrop draws them, with this picture in the banner (a
+    // null one where the picture does not decode).
+    juce::Image paintBanner (const juce::Image& picture) const
+    {
+        juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+        juce::Graphics g (image);
+        EditorBackdrop::drawBackground (g, editor->getWidth(), editor->getHeight());
+        EditorBackdrop::drawBanner (g, EditorTestAccess::areas (*editor).banner, picture);
         return image;
     }
 };
@@ -94,11 +107,9 @@ TEST_F (PaintFixture, FramePanelsAndFooterLineHaveTheirColours)
 TEST_F (PaintFixture, BannerKeepsItsBackingShadingAndOutlinesWithoutThePicture)
 {
     editor->setSize (1180, 860);
-    const auto withPicture = paintBackground();
+    const auto withPicture = paintBanner (SharedArtwork::getInstance()->getBanner());
     const auto banner = EditorTestAccess::areas (*editor).banner;
-
-    EditorTestAccess::bannerImage (*editor) = {};
-    const auto without = paintBackground();
+    const auto without = paintBanner ({});
 
     // The backing shows in the upper half, where no shading falls.
     EXPECT_TRUE (pixelIs (without, banner.getCentreX(), banner.getY() + 30, juce::Colour (0xFF031018), 1));
@@ -119,14 +130,15 @@ TEST_F (PaintFixture, BannerKeepsItsBackingShadingAndOutlinesWithoutThePicture)
 TEST_F (PaintFixture, BannerShowsTheEmbeddedPicture)
 {
     editor->setSize (1180, 860);
-    const auto& picture = EditorTestAccess::bannerImage (*editor);
+    const auto& picture = SharedArtwork::getInstance()->getBanner();
     ASSERT_TRUE (picture.isValid());
     EXPECT_EQ (picture.getWidth(), 2048);
     EXPECT_EQ (picture.getHeight(), 430);
 
-    const auto withPicture = paintBackground();
-    EditorTestAccess::bannerImage (*editor) = {};
-    const auto without = paintBackground();
+    // What the editor itself paints shows the picture, as the backdrop drawn with it does.
+    const auto painted = paintBackground();
+    const auto withPicture = paintBanner (picture);
+    const auto without = paintBanner ({});
     const auto banner = EditorTestAccess::areas (*editor).banner.reduced (8);
 
     int differing = 0;
@@ -136,5 +148,9 @@ TEST_F (PaintFixture, BannerShowsTheEmbeddedPicture)
             differing += withPicture.getPixelAt (x, y) != without.getPixelAt (x, y) ? 1 : 0;
 
     EXPECT_GT (differing, 100);
+
+    for (int y = banner.getY(); y < banner.getBottom(); y += 7)
+        for (int x = banner.getX(); x < banner.getRight(); x += 7)
+            ASSERT_EQ (painted.getPixelAt (x, y), withPicture.getPixelAt (x, y)) << x << ", " << y;
 }
 }

@@ -24,7 +24,7 @@ struct EditorTestAccess
             *r = {};
     }
 
-    static juce::Image& bannerImage (Editor& e) { return e.bannerImage; }
+    static const juce::Image& backdrop (const Editor& e) { return e.backdrop.getImage(); }
     static juce::TableListBox& timingTable (Editor& e) { return e.timingTable; }
     static juce::TableListBox& noteChartTable (Editor& e) { return e.noteChartTable; }
     static juce::Label& bpmValue (Editor& e) { return e.bpmValueLabel; }
