@@ -316,6 +316,16 @@ juce::Rectangle<int> tableArea (const juce::Component& editor)
     return area;
 }
 
+// The rows of the table shown, which are what a new tempo repaints of it.
+juce::Rectangle<int> shownTableRows (const juce::Component& editor)
+{
+    for (auto* child : editor.getChildren())
+        if (auto* table = dynamic_cast<juce::TableListBox*> (child); table != nullptr && table->isVisible())
+            return table->getViewport()->getBounds() + table->getPosition();
+
+    return {};
+}
+
 enum class TickPainting
 {
     nothing,
@@ -380,8 +390,8 @@ juce::StringArray labelTexts (const juce::Component& editor)
 }
 
 // A host ramping its tempo: every tick finds a new tempo, so the read-outs change and the timing table is
-// rebuilt; then the framework paints what those repaints asked for (the table and the changed labels),
-// clipped to that area as a window's peer does. Reported as a share of one core at 15 ticks a second.
+// rebuilt; then the framework paints what those repaints asked for (the table's rows and the changed
+// labels), clipped to that area as a window's peer does. Reported as a share of one core at 15 ticks a second.
 void BM_TempoRampTick (benchmark::State& state)
 {
     OrbivexAudioProcessor processor;
@@ -398,7 +408,7 @@ void BM_TempoRampTick (benchmark::State& state)
     editor.refreshDisplay();
     paintInto (editor, frame);
 
-    const auto tables = tableArea (editor);
+    const auto tables = shownTableRows (editor);
     auto bpm = 120.0;
 
     for (auto _ : state)
@@ -483,7 +493,7 @@ public:
             if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0)
                 continue;
 
-            auto& result = results[run.benchmark_name()];
+            auto& result = results[run.run_name.function_name];
             result.seconds = run.real_accumulated_time / static_cast<double> (run.iterations);
 
             if (const auto counter = run.counters.find ("allocs_per_block"); counter != run.counters.end())

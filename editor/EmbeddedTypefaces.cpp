@@ -28,14 +28,15 @@ juce::Font withEmbeddedTypeface (const juce::Font& font)
 {
     const auto& faces = *EmbeddedTypefaces::getInstance();
 
-#if JUCE_WINDOWS && JUCE_MAJOR_VERSION < 8
-    // JUCE 7 on Windows gives a typeface read from memory no style (only the file's full name), so a
-    // font in the bold face says it is plain: the face it already carries tells which it is.
-    if (const auto current = font.getTypefacePtr(); current == faces.getTypeface (true) || current == faces.getTypeface (false))
-        return font;
-#endif
+    // A font already in one of the faces keeps it. Told by its name and style, which no system face
+    // shares: asking a font the framework made (a text box's) for its typeface would resolve the
+    // system's default face first, and with it scan every installed font. The face it carries, not its
+    // style, says which it is: JUCE 7 on Windows gives a typeface read from memory no style, only the
+    // file's full name, so a font in the bold face says it is plain.
+    for (const auto bold : { false, true })
+        if (const auto& face = faces.getTypeface (bold); font.getTypefaceName() == face->getName() && font.getTypefaceStyle() == face->getStyle())
+            return font;
 
-    const auto& typeface = faces.getTypeface (font.isBold());
-    return font.getTypefacePtr() == typeface ? font : withTypeface (font, typeface);
+    return withTypeface (font, faces.getTypeface (font.isBold()));
 }
 }

@@ -260,6 +260,9 @@ OrbivexAudioProcessorEditor::OrbivexAudioProcessorEditor (OrbivexAudioProcessor&
     if (const auto options = EditorSettings::makeSettingsOptions(); const auto file = orbivex::settingsFileToOpen (options.getDefaultFile()))
         settingsFile = std::make_unique<juce::PropertiesFile> (*file, options);
 
+    // Decoded while the editor is built; the first paint needs it.
+    SharedArtwork::getInstance()->prepareBanner();
+
     const auto size = restoredEditorSize();
     setSize (size.x, size.y);
 
@@ -498,11 +501,12 @@ void OrbivexAudioProcessorEditor::refreshDisplay()
         statusLabel.setText ("Straight  |  dotted  |  triplet values from " + juce::String (bpm, 2) + " BPM   |   click banner/logo for Note Chart", juce::dontSendNotification);
 
     // Repainting the tables every tick would repaint the starry background under them too; at a
-    // steady tempo nothing in them changes, so they are only refreshed when their rows are rebuilt.
+    // steady tempo nothing in them changes, so they are only refreshed when their rows are rebuilt,
+    // and then only the rows: the header's titles stay as they are.
     if (timingModel.setBpm (bpm))
     {
         timingTable.updateContent();
-        timingTable.repaint();
+        timingTable.getViewport()->repaint();
     }
 }
 
@@ -561,14 +565,14 @@ void OrbivexAudioProcessorEditor::paint (juce::Graphics& g)
 
 // Everything behind the children: it changes only with the layout, so it is drawn once per size and
 // scale. The banner picture is decoded for it (unless another backdrop was drawn moments ago) and let
-// go again soon after: the backdrop holds what it shows.
+// go again soon after: the backdrop holds what it shows. The banner comes last, so the rest is drawn
+// while the picture decodes; nothing else overlaps it, so the order changes no pixel.
 void OrbivexAudioProcessorEditor::paintBackdrop (juce::Graphics& g) const
 {
     auto& artwork = *SharedArtwork::getInstance();
+    artwork.prepareBanner();
 
     EditorBackdrop::drawBackground (g, getWidth(), getHeight());
-    EditorBackdrop::drawBanner (g, bannerArea, artwork.getBanner());
-    artwork.releaseBannerSoon();
     EditorBackdrop::drawPanel (g, controlStripArea, stripCornerSize);
 
     for (const auto& panel : { brandPanelArea, projectBpmPanelArea, timeSourcePanelArea, manualBpmPanelArea, copyPanelArea })
@@ -576,6 +580,9 @@ void OrbivexAudioProcessorEditor::paintBackdrop (juce::Graphics& g) const
 
     EditorBackdrop::drawTablePanel (g, tablePanelArea);
     EditorBackdrop::drawFooterRule (g, footerArea);
+
+    EditorBackdrop::drawBanner (g, bannerArea, artwork.getBanner());
+    artwork.releaseBannerSoon();
 }
 
 juce::Rectangle<float> OrbivexAudioProcessorEditor::bannerSourceArea (juce::Rectangle<float> destination, int pictureWidth, int pictureHeight)

@@ -4,21 +4,52 @@
 
 JUCE_IMPLEMENT_SINGLETON (SharedArtwork)
 
+namespace
+{
+juce::Image decodeBanner()
+{
+    return juce::ImageFileFormat::loadFrom (BinaryData::orbivex_banner_png, static_cast<size_t> (BinaryData::orbivex_banner_pngSize));
+}
+}
+
 SharedArtwork::~SharedArtwork()
 {
     stopTimer();
+
+    if (pendingBanner.valid())
+        pendingBanner.wait();
+
     clearSingletonInstance();
+}
+
+void SharedArtwork::prepareBanner()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (banner.isValid() || bannerFailed || pendingBanner.valid())
+        return;
+
+    ++numBannerDecodes;
+    pendingBanner = std::async (std::launch::async, decodeBanner);
+
+    // An editor that is never painted does not keep it.
+    startTimer (bannerHoldMs);
 }
 
 const juce::Image& SharedArtwork::getBanner()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    // A picture that fails to decode stays null rather than being decoded again each time.
-    if (! banner.isValid() && ! bannerFailed)
+    if (pendingBanner.valid())
     {
+        banner = pendingBanner.get();
+        bannerFailed = ! banner.isValid();
+    }
+    else if (! banner.isValid() && ! bannerFailed)
+    {
+        // A picture that fails to decode stays null rather than being decoded again each time.
         ++numBannerDecodes;
-        banner = juce::ImageFileFormat::loadFrom (BinaryData::orbivex_banner_png, static_cast<size_t> (BinaryData::orbivex_banner_pngSize));
+        banner = decodeBanner();
         bannerFailed = ! banner.isValid();
     }
 
@@ -29,7 +60,7 @@ void SharedArtwork::releaseBannerSoon()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    if (banner.isValid())
+    if (holdsBanner())
         startTimer (bannerHoldMs);
 }
 
@@ -37,6 +68,11 @@ void SharedArtwork::releaseBanner()
 {
     JUCE_ASSERT_MESSAGE_THREAD
     stopTimer();
+
+    if (pendingBanner.valid())
+        pendingBanner.wait();
+
+    pendingBanner = {};
     banner = {};
 }
 

@@ -5,11 +5,15 @@
 #include <juce_events/juce_events.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <future>
+
 // What every editor in the process draws alike: the banner picture, and the last backdrop an editor
 // drew, so another editor at the same size and pixel scale only has to blit it.
 // The decoded banner (3.4 MB) is only needed to draw a backdrop, which then holds it: it is let go
 // once no backdrop has been drawn for a while, and decoded again for the next one. The wait keeps a
-// resize, which draws a backdrop for every step, from decoding it each time.
+// resize, which draws a backdrop for every step, from decoding it each time. The decode runs on a
+// thread of its own while the editor is built and the sky is drawn, the two things a backdrop does
+// before it needs the picture.
 // It lives until the framework shuts down (shutdownJuce_GUI deletes it with the other DeletedAtShutdown
 // objects), not just as long as the editors: no image may outlive the framework, to be reported as a
 // leak or freed after it when the library unloads. Message thread only.
@@ -21,10 +25,13 @@ public:
     SharedArtwork() = default;
     ~SharedArtwork() override;
 
-    // The banner, decoded if it is not held now; null if it does not decode.
+    // Starts decoding the banner on another thread unless it is held or being decoded already.
+    void prepareBanner();
+
+    // The banner, decoded (or waited for) if it is not held now; null if it does not decode.
     const juce::Image& getBanner();
     int getNumBannerDecodes() const noexcept { return numBannerDecodes; }
-    bool holdsBanner() const noexcept { return banner.isValid(); }
+    bool holdsBanner() const noexcept { return banner.isValid() || pendingBanner.valid(); }
 
     // A backdrop has just been drawn from the banner: it is let go after bannerHoldMs unless another
     // backdrop needs it first.
@@ -44,6 +51,7 @@ private:
     void timerCallback() override;
 
     juce::Image banner;
+    std::future<juce::Image> pendingBanner;
     bool bannerFailed = false;
     int numBannerDecodes = 0;
 
