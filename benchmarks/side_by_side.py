@@ -37,6 +37,9 @@ class XWindows:
         self.x.XFree.argtypes = [ctypes.c_void_p]
         self.x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p]
         self.x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        # A window can go between listing and asking about it; Xlib's default handler would end us.
+        self.ignore_errors = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda display, event: 0)
+        self.x.XSetErrorHandler(self.ignore_errors)
         self.display = self.x.XOpenDisplay(display_name.encode())
 
         if not self.display:

@@ -2,6 +2,7 @@
 
 #include "BinaryData.h"
 #include "editor/JuceCompat.h"
+#include "editor/ResidentPages.h"
 
 JUCE_IMPLEMENT_SINGLETON (EmbeddedTypefaces)
 
@@ -9,6 +10,9 @@ EmbeddedTypefaces::EmbeddedTypefaces()
     : bookFace (juce::Typeface::createSystemTypefaceFor (BinaryData::OrbivexSans_ttf, static_cast<size_t> (BinaryData::OrbivexSans_ttfSize)))
     , boldFace (juce::Typeface::createSystemTypefaceFor (BinaryData::OrbivexSansBold_ttf, static_cast<size_t> (BinaryData::OrbivexSansBold_ttfSize)))
 {
+    // The framework keeps a copy of each face, so the binary's own is not needed in memory as well.
+    orbivex::releaseResidentPages (BinaryData::OrbivexSans_ttf, static_cast<size_t> (BinaryData::OrbivexSans_ttfSize));
+    orbivex::releaseResidentPages (BinaryData::OrbivexSansBold_ttf, static_cast<size_t> (BinaryData::OrbivexSansBold_ttfSize));
 }
 
 EmbeddedTypefaces::~EmbeddedTypefaces()

@@ -1,14 +1,19 @@
 #include "editor/SharedArtwork.h"
 
 #include "BinaryData.h"
+#include "editor/ResidentPages.h"
 
 JUCE_IMPLEMENT_SINGLETON (SharedArtwork)
 
 namespace
 {
+// The PNG's own bytes (1.3 MB of the binary) are not needed once it is decoded.
 juce::Image decodeBanner()
 {
-    return juce::ImageFileFormat::loadFrom (BinaryData::orbivex_banner_png, static_cast<size_t> (BinaryData::orbivex_banner_pngSize));
+    const auto size = static_cast<size_t> (BinaryData::orbivex_banner_pngSize);
+    auto picture = juce::ImageFileFormat::loadFrom (BinaryData::orbivex_banner_png, size);
+    orbivex::releaseResidentPages (BinaryData::orbivex_banner_png, size);
+    return picture;
 }
 }
 
