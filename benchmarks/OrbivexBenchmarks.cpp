@@ -7,6 +7,7 @@
 #include "editor/SharedArtwork.h"
 #include "plugin/PluginProcessor.h"
 #include "support/AllocationCounter.h"
+#include "support/EditorTestAccess.h"
 #include "support/MessageLoop.h"
 #include "support/TestPlayHead.h"
 
@@ -316,16 +317,6 @@ juce::Rectangle<int> tableArea (const juce::Component& editor)
     return area;
 }
 
-// The rows of the table shown, which are what a new tempo repaints of it.
-juce::Rectangle<int> shownTableRows (const juce::Component& editor)
-{
-    for (auto* child : editor.getChildren())
-        if (auto* table = dynamic_cast<juce::TableListBox*> (child); table != nullptr && table->isVisible())
-            return table->getViewport()->getBounds() + table->getPosition();
-
-    return {};
-}
-
 enum class TickPainting
 {
     nothing,
@@ -390,8 +381,8 @@ juce::StringArray labelTexts (const juce::Component& editor)
 }
 
 // A host ramping its tempo: every tick finds a new tempo, so the read-outs change and the timing table is
-// rebuilt; then the framework paints what those repaints asked for (the table's rows and the changed
-// labels), clipped to that area as a window's peer does. Reported as a share of one core at 15 ticks a second.
+// rebuilt; then the framework paints what those repaints asked for (where the table's value texts were
+// and now are, and the changed labels), clipped to that area as a window's peer does. Reported as a share of one core at 15 ticks a second.
 void BM_TempoRampTick (benchmark::State& state)
 {
     OrbivexAudioProcessor processor;
@@ -408,7 +399,7 @@ void BM_TempoRampTick (benchmark::State& state)
     editor.refreshDisplay();
     paintInto (editor, frame);
 
-    const auto tables = shownTableRows (editor);
+    const auto tables = tableArea (editor);
     auto bpm = 120.0;
 
     for (auto _ : state)
@@ -418,13 +409,14 @@ void BM_TempoRampTick (benchmark::State& state)
         playHead.setBpm (bpm);
         processor.processBlock (buffer, midi);
         const auto textsBefore = labelTexts (editor);
+        const auto valuesBefore = EditorTestAccess::valueTexts (editor);
         state.ResumeTiming();
 
         editor.refreshDisplay();
 
         state.PauseTiming();
-        auto dirty = changedLabels (editor, textsBefore);
-        dirty.add (tables);
+        auto dirty = EditorTestAccess::valueTextRepaints (valuesBefore, EditorTestAccess::valueTexts (editor));
+        dirty.add (changedLabels (editor, textsBefore));
         state.ResumeTiming();
 
         juce::Graphics g (frame);

@@ -502,12 +502,88 @@ void OrbivexAudioProcessorEditor::refreshDisplay()
 
     // Repainting the tables every tick would repaint the starry background under them too; at a
     // steady tempo nothing in them changes, so they are only refreshed when their rows are rebuilt,
-    // and then only the rows: the header's titles stay as they are.
+    // and then only where a value's text was or now is: the header, the note names, the stripes and
+    // the rules stay as they are.
+    if (const auto layout = valueTextsLayout(); ! (layout == shownValueTextsLayout))
+    {
+        shownValueTexts = valueTexts();
+        shownValueTextsLayout = layout;
+    }
+
     if (timingModel.setBpm (bpm))
     {
         timingTable.updateContent();
-        timingTable.getViewport()->repaint();
+        auto now = valueTexts();
+
+        for (const auto& area : valueTextRepaints (shownValueTexts, now))
+            repaint (area);
+
+        shownValueTexts = std::move (now);
     }
+}
+
+OrbivexAudioProcessorEditor::ValueTextsLayout OrbivexAudioProcessorEditor::valueTextsLayout()
+{
+    ValueTextsLayout layout;
+
+    if (! timingTable.isVisible())
+        return layout;
+
+    const auto* rows = timingTable.getViewport();
+    auto& header = timingTable.getHeader();
+    layout.rows = rows->getBounds() + timingTable.getPosition();
+    layout.viewPosition = rows->getViewPosition();
+    layout.rowHeight = timingTable.getRowHeight();
+    layout.numRows = timingModel.getNumRows();
+
+    for (int index = 1; index <= static_cast<int> (layout.columns.size()); ++index)
+    {
+        const auto column = header.getColumnPosition (index);
+        layout.columns[static_cast<size_t> (index - 1)] = { column.getX(), column.getRight() };
+    }
+
+    return layout;
+}
+
+std::vector<juce::Rectangle<int>> OrbivexAudioProcessorEditor::valueTexts()
+{
+    std::vector<juce::Rectangle<int>> areas;
+    const auto layout = valueTextsLayout();
+
+    if (layout.rows.isEmpty())
+        return areas;
+
+    auto& header = timingTable.getHeader();
+    const auto origin = layout.rows.getPosition() - layout.viewPosition;
+
+    for (int row = 0; row < layout.numRows; ++row)
+    {
+        for (int index = 1; index <= static_cast<int> (layout.columns.size()); ++index)
+        {
+            const auto column = layout.columns[static_cast<size_t> (index - 1)];
+            const auto text = timingModel.getTextBounds (row, header.getColumnIdOfIndex (index, true), column.getLength(), layout.rowHeight);
+            areas.push_back ((text + origin + juce::Point<int> (column.getStart(), row * layout.rowHeight)).getIntersection (layout.rows));
+        }
+    }
+
+    return areas;
+}
+
+std::vector<juce::Rectangle<int>> OrbivexAudioProcessorEditor::valueTextRepaints (const std::vector<juce::Rectangle<int>>& before, const std::vector<juce::Rectangle<int>>& after)
+{
+    if (before.size() != after.size())
+    {
+        auto all = before;
+        all.insert (all.end(), after.begin(), after.end());
+        return all;
+    }
+
+    std::vector<juce::Rectangle<int>> areas;
+
+    for (size_t i = 0; i < before.size(); ++i)
+        areas.push_back (before[i].isEmpty() ? after[i] : (after[i].isEmpty() ? before[i] : before[i].getUnion (after[i])));
+
+    return areas;
 }
 
 void OrbivexAudioProcessorEditor::mouseUp (const juce::MouseEvent& event)

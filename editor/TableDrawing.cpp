@@ -8,6 +8,14 @@ namespace
 {
     constexpr int selectionBarWidth = 2;
     constexpr int separatorMargin = 5;
+
+    // A glyph's anti-aliased edge can reach a pixel past its box.
+    constexpr int textInkMargin = 2;
+
+    juce::Rectangle<int> textArea (const CellStyle& style, int width, int height)
+    {
+        return { style.horizontalInset, style.verticalInset, std::max (0, width - 2 * style.horizontalInset), std::max (0, height - 2 * style.verticalInset) };
+    }
 }
 
 void fillStripe (juce::Graphics& g, int rowNumber, int width, int height)
@@ -34,14 +42,7 @@ void drawCell (juce::Graphics& g, const juce::String& text, const CellStyle& sty
 {
     g.setColour (style.colour);
     g.setFont (style.font);
-    g.drawFittedText (text,
-                      style.horizontalInset,
-                      style.verticalInset,
-                      std::max (0, width - 2 * style.horizontalInset),
-                      std::max (0, height - 2 * style.verticalInset),
-                      juce::Justification::centred,
-                      style.maximumLines,
-                      minimumHorizontalScale);
+    g.drawFittedText (text, textArea (style, width, height), juce::Justification::centred, style.maximumLines, minimumHorizontalScale);
 
     // Cells at most ten pixels high have no room for a separator.
     const auto separatorBottom = height - separatorMargin;
@@ -51,5 +52,18 @@ void drawCell (juce::Graphics& g, const juce::String& text, const CellStyle& sty
         g.setColour (columnSeparator);
         g.drawVerticalLine (width - 1, static_cast<float> (separatorMargin), static_cast<float> (separatorBottom));
     }
+}
+
+// The arrangement drawFittedText makes of the text, measured instead of drawn.
+juce::Rectangle<int> textBounds (const juce::String& text, const CellStyle& style, int width, int height)
+{
+    const auto area = textArea (style, width, height);
+
+    if (text.isEmpty() || area.isEmpty())
+        return {};
+
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText (style.font, text, static_cast<float> (area.getX()), static_cast<float> (area.getY()), static_cast<float> (area.getWidth()), static_cast<float> (area.getHeight()), juce::Justification::centred, style.maximumLines, minimumHorizontalScale);
+    return glyphs.getBoundingBox (0, -1, true).getSmallestIntegerContainer().expanded (textInkMargin);
 }
 }

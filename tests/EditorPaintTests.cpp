@@ -4,6 +4,7 @@
 #include "support/EditorHarness.h"
 #include "support/EditorTestAccess.h"
 #include "support/PixelProbe.h"
+#include "support/TestPlayHead.h"
 
 #include <gtest/gtest.h>
 
@@ -152,5 +153,78 @@ TEST_F (PaintFixture, BannerShowsTheEmbeddedPicture)
     for (int y = banner.getY(); y < banner.getBottom(); y += 7)
         for (int x = banner.getX(); x < banner.getRight(); x += 7)
             ASSERT_EQ (painted.getPixelAt (x, y), withPicture.getPixelAt (x, y)) << x << ", " << y;
+}
+
+// A new tempo repaints where the value texts were and now are, and the labels whose text changed
+// repaint themselves: painting just that over the old frame must give the new frame.
+TEST_F (PaintFixture, ATempoChangeRepaintsEverythingItChanges)
+{
+    struct Size
+    {
+        int w, h;
+    };
+
+    orbivex::test::TestPlayHead playHead;
+    processor.setPlayHead (&playHead);
+    juce::AudioBuffer<float> buffer (2, 32);
+    buffer.clear();
+    juce::MidiBuffer midi;
+
+    const auto paintAll = [this] {
+        juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+        juce::Graphics g (image);
+        editor->paintEntireComponent (g, true);
+        return image;
+    };
+
+    const auto labels = [this] {
+        std::vector<std::pair<juce::Label*, juce::String>> texts;
+
+        for (auto* child : editor->getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                texts.emplace_back (label, label->getText());
+
+        return texts;
+    };
+
+    // The smallest size scrolls the table; the largest tempos squeeze or cut their texts short.
+    for (const auto size : { Size { 1180, 860 }, Size { 1040, 620 }, Size { 1600, 1250 } })
+    {
+        editor->setSize (size.w, size.h);
+        auto frame = paintAll();
+
+        for (const auto bpm : { 137.53, 20.0, 300.0, 1.0, 99999.99, 1.0e12, 64.0, 64.004 })
+        {
+            SCOPED_TRACE (juce::String (size.w) + " x " + juce::String (size.h) + " at " + juce::String (bpm));
+            playHead.setBpm (bpm);
+            processor.processBlock (buffer, midi);
+
+            const auto labelsBefore = labels();
+            const auto before = EditorTestAccess::valueTexts (*editor);
+            editor->refreshDisplay();
+            auto repainted = EditorTestAccess::valueTextRepaints (before, EditorTestAccess::valueTexts (*editor));
+
+            for (const auto& [label, text] : labelsBefore)
+                if (label->getText() != text)
+                    repainted.add (label->getBounds());
+
+            {
+                juce::Graphics g (frame);
+                g.reduceClipRegion (repainted);
+                editor->paintEntireComponent (g, true);
+            }
+
+            const auto expected = paintAll();
+            int differing = 0;
+
+            for (int y = 0; y < frame.getHeight(); ++y)
+                for (int x = 0; x < frame.getWidth(); ++x)
+                    differing += frame.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+
+            EXPECT_EQ (differing, 0);
+        }
+    }
+
+    processor.setPlayHead (nullptr);
 }
 }

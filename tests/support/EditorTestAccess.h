@@ -43,6 +43,20 @@ struct EditorTestAccess
     static juce::PropertiesFile* settingsFile (Editor& e) { return e.settingsFile.get(); }
     static void tick (Editor& e) { e.timerCallback(); }
 
+    // Where the timing table's value texts are drawn now, and what a new tempo repaints of them, as
+    // the rectangles the editor hands the window.
+    static std::vector<juce::Rectangle<int>> valueTexts (Editor& e) { return e.valueTexts(); }
+
+    static juce::RectangleList<int> valueTextRepaints (const std::vector<juce::Rectangle<int>>& before, const std::vector<juce::Rectangle<int>>& after)
+    {
+        juce::RectangleList<int> areas;
+
+        for (const auto& area : Editor::valueTextRepaints (before, after))
+            areas.add (area);
+
+        return areas;
+    }
+
     static HeaderTooltipRegion& region (Editor& e, int columnId)
     {
         switch (columnId)
