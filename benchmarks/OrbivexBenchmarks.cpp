@@ -482,7 +482,11 @@ public:
 
         for (const auto& run : runs)
         {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0)
+            // With --benchmark_repetitions the median of the repetitions stands for each, reported
+            // after them.
+            const auto median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+
+            if (run.error_occurred || (run.run_type != Run::RT_Iteration && ! median) || run.iterations == 0)
                 continue;
 
             auto& result = results[run.run_name.function_name];

@@ -1,5 +1,7 @@
 #include "editor/TableDrawing.h"
 
+#include "editor/JuceCompat.h"
+
 #include <algorithm>
 
 namespace TableDrawing
@@ -54,13 +56,25 @@ void drawCell (juce::Graphics& g, const juce::String& text, const CellStyle& sty
     }
 }
 
-// The arrangement drawFittedText makes of the text, measured instead of drawn.
+// The arrangement drawFittedText makes of the text, measured instead of drawn. One line that fits is
+// centred in the area at its own width and the font's height; one that does not is squeezed into the
+// area, or cut short there.
 juce::Rectangle<int> textBounds (const juce::String& text, const CellStyle& style, int width, int height)
 {
     const auto area = textArea (style, width, height);
 
     if (text.isEmpty() || area.isEmpty())
         return {};
+
+    if (style.maximumLines == 1 && ! text.containsAnyOf ("\r\n"))
+    {
+        const auto lineWidth = orbivex::lineWidth (style.font, text.trim());
+
+        if (lineWidth > static_cast<float> (area.getWidth()))
+            return area.expanded (textInkMargin);
+
+        return juce::Rectangle<float> (lineWidth, style.font.getHeight()).withCentre (area.toFloat().getCentre()).getSmallestIntegerContainer().expanded (textInkMargin);
+    }
 
     juce::GlyphArrangement glyphs;
     glyphs.addFittedText (style.font, text, static_cast<float> (area.getX()), static_cast<float> (area.getY()), static_cast<float> (area.getWidth()), static_cast<float> (area.getHeight()), juce::Justification::centred, style.maximumLines, minimumHorizontalScale);
