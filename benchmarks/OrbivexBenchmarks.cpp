@@ -2,6 +2,7 @@
 // baseline taken in the same run, so the ratios printed at the end hold on any machine.
 
 #include "BinaryData.h"
+#include "benchmarks/Yardsticks.h"
 #include "core/TimingCalculator.h"
 #include "editor/PluginEditor.h"
 #include "editor/SharedArtwork.h"
@@ -15,7 +16,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -29,86 +32,6 @@ constexpr int editorWidth = 1180;
 constexpr int editorHeight = 860;
 constexpr double refreshPeriodMs = 66.0;
 constexpr double ticksPerSecond = 15.0;
-
-// The cheapest processor the framework allows: the baseline for the cost of our processBlock.
-class PassThroughProcessor : public juce::AudioProcessor
-{
-public:
-    PassThroughProcessor()
-        : juce::AudioProcessor (BusesProperties()
-                                    .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
-    {
-    }
-
-    const juce::String getName() const override { return "PassThrough"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-
-    using juce::AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
-
-// The pass-through plus the one thing a tempo-following processor cannot skip: asking the play head.
-// Not a goal, a yardstick for how much of our cost is the host query itself.
-class PlayHeadReadingProcessor final : public PassThroughProcessor
-{
-public:
-    const juce::String getName() const override { return "PlayHeadReading"; }
-
-    using PassThroughProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override
-    {
-        if (auto* head = getPlayHead())
-            if (const auto position = head->getPosition())
-                if (const auto bpm = position->getBpm())
-                    lastBpm.store (*bpm, std::memory_order_relaxed);
-    }
-
-private:
-    std::atomic<double> lastBpm { 0.0 };
-};
-
-// Only the work a tempo-following processor must do: the play-head query, and the tempo and its flag
-// stored with the ordering a reader needs. The floor for our processBlock.
-class RequiredWorkProcessor final : public PassThroughProcessor
-{
-public:
-    const juce::String getName() const override { return "RequiredWork"; }
-
-    using PassThroughProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override
-    {
-        if (auto* head = getPlayHead())
-        {
-            if (const auto position = head->getPosition())
-            {
-                if (const auto bpm = position->getBpm())
-                {
-                    lastBpm.store (*bpm, std::memory_order_relaxed);
-                    lastBpmValid.store (true, std::memory_order_release);
-                }
-            }
-        }
-    }
-
-private:
-    std::atomic<double> lastBpm { 0.0 };
-    std::atomic<bool> lastBpmValid { false };
-};
 
 void fillWithNoise (juce::AudioBuffer<float>& buffer)
 {
@@ -179,6 +102,57 @@ void BM_ProcessBlock_RequiredWork (benchmark::State& state)
 {
     RequiredWorkProcessor processor;
     runProcessBlock (state, processor);
+}
+
+// Ours and the two yardsticks in turn, a thousand blocks each a round: a shared machine whose speed
+// drifts from one benchmark to the next slows all three alike here, so their ratios hold where the
+// separate figures above move by half.
+void BM_ProcessBlock_InTurn (benchmark::State& state)
+{
+    constexpr int blocksPerTurn = 1000;
+    orbivex::test::TestPlayHead playHead;
+    playHead.setBpm (128.0);
+
+    OrbivexAudioProcessor orbivex;
+    PlayHeadReadingProcessor playHeadOnly;
+    RequiredWorkProcessor required;
+    const std::array<juce::AudioProcessor*, 3> processors { &orbivex, &playHeadOnly, &required };
+
+    for (auto* processor : processors)
+    {
+        processor->setPlayHead (&playHead);
+        processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
+        processor->prepareToPlay (sampleRate, blockSize);
+    }
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    fillWithNoise (buffer);
+    juce::MidiBuffer midi;
+    std::array<double, 3> seconds {};
+
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < processors.size(); ++i)
+        {
+            auto* target = processors[i];
+            benchmark::DoNotOptimize (target);
+            const auto start = std::chrono::steady_clock::now();
+
+            for (int block = 0; block < blocksPerTurn; ++block)
+            {
+                target->processBlock (buffer, midi);
+                benchmark::ClobberMemory();
+            }
+
+            seconds[i] += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        }
+    }
+
+    for (auto* processor : processors)
+        processor->setPlayHead (nullptr);
+
+    state.counters["vs_play_head"] = seconds[0] / seconds[1];
+    state.counters["vs_required"] = seconds[0] / seconds[2];
 }
 
 void paintInto (juce::Component& component, juce::Image& image)
@@ -460,6 +434,7 @@ BENCHMARK (BM_ProcessBlock_Orbivex);
 BENCHMARK (BM_ProcessBlock_PassThrough);
 BENCHMARK (BM_ProcessBlock_PlayHeadOnly);
 BENCHMARK (BM_ProcessBlock_RequiredWork);
+BENCHMARK (BM_ProcessBlock_InTurn)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_EditorFirstFrame_FreshProcess)->UseManualTime()->Iterations (15)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorFirstFrame_ColdCache)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorFirstFrame_WarmCache)->Unit (benchmark::kMillisecond);
@@ -494,6 +469,9 @@ public:
 
             if (const auto counter = run.counters.find ("allocs_per_block"); counter != run.counters.end())
                 result.allocationsPerIteration = counter->second.value;
+
+            for (const auto& [name, counter] : run.counters)
+                result.counters[name] = counter.value;
         }
     }
 
@@ -503,11 +481,19 @@ public:
 
         if (const auto* orbivex = find ("BM_ProcessBlock_Orbivex"))
         {
+            const auto* inTurn = find ("BM_ProcessBlock_InTurn");
+
             if (const auto* playHeadOnly = find ("BM_ProcessBlock_PlayHeadOnly"))
                 printRatio ("processBlock 512 x 2 vs play-head query alone", orbivex->seconds, playHeadOnly->seconds, 1e9, "ns", 2.0);
 
+            if (inTurn != nullptr)
+                printInTurn ("  the same, taken in turn", inTurn->counter ("vs_play_head"), 2.0);
+
             if (const auto* required = find ("BM_ProcessBlock_RequiredWork"))
                 printRatio ("processBlock vs the required work alone", orbivex->seconds, required->seconds, 1e9, "ns", 1.2);
+
+            if (inTurn != nullptr)
+                printInTurn ("  the same, taken in turn", inTurn->counter ("vs_required"), 1.2);
 
             if (const auto* passThrough = find ("BM_ProcessBlock_PassThrough"))
                 printRatio ("processBlock vs an empty processBlock", orbivex->seconds, passThrough->seconds, 1e9, "ns", 0.0);
@@ -556,7 +542,19 @@ private:
     {
         double seconds = 0.0;
         double allocationsPerIteration = 0.0;
+        std::map<std::string, double> counters;
+
+        double counter (const std::string& name) const
+        {
+            const auto it = counters.find (name);
+            return it != counters.end() ? it->second : 0.0;
+        }
     };
+
+    static void printInTurn (const char* what, double ratio, double goal)
+    {
+        std::printf ("  %-52s %7.2fx  (goal <= %.2fx)  %s\n", what, ratio, goal, verdict (ratio > 0.0 && ratio <= goal));
+    }
 
     const Result* find (const std::string& name) const
     {
