@@ -21,6 +21,7 @@ constexpr int refreshPeriodMs = 66;
 constexpr int copiedTicks = 18;
 constexpr float stripCornerSize = 12.0f;
 constexpr float panelCornerSize = 9.0f;
+constexpr int bannerLayerMargin = 2;
 
 juce::Font makeFont (float height, bool bold)
 {
@@ -636,17 +637,48 @@ void OrbivexAudioProcessorEditor::paint (juce::Graphics& g)
 {
     const BackdropKey key { { getWidth(), getHeight() },
                             { bannerArea, controlStripArea, brandPanelArea, projectBpmPanelArea, timeSourcePanelArea, manualBpmPanelArea, copyPanelArea, tablePanelArea, footerArea } };
-    backdrop.draw (g, key, [this] (juce::Graphics& target) { paintBackdrop (target); });
+
+    // A backdrop drawn now leaves its banner to paintOverChildren, so the picture decodes while the
+    // children paint; where a child covered the banner it is drawn at once instead.
+    const auto bannerLast = bannerIsUncovered();
+    backdropToComplete = backdrop.draw (g, key, [this, bannerLast] (juce::Graphics& target) { paintBackdrop (target, ! bannerLast); });
+
+    if (backdropToComplete && ! bannerLast)
+    {
+        backdropToComplete = false;
+        backdrop.complete (g, {}, [] (juce::Graphics&) {});
+    }
+}
+
+// The banner's area with a margin: a clip right at the edge of its outline would cut that edge's
+// anti-aliasing short.
+juce::Rectangle<int> OrbivexAudioProcessorEditor::bannerLayerArea() const
+{
+    return bannerArea.expanded (bannerLayerMargin);
+}
+
+void OrbivexAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
+{
+    if (std::exchange (backdropToComplete, false))
+        backdrop.complete (g, bannerLayerArea(), [this] (juce::Graphics& target) { paintBanner (target); });
+}
+
+bool OrbivexAudioProcessorEditor::bannerIsUncovered() const
+{
+    for (auto* child : getChildren())
+        if (child->isVisible() && child->getBounds().intersects (bannerLayerArea()))
+            return false;
+
+    return true;
 }
 
 // Everything behind the children: it changes only with the layout, so it is drawn once per size and
 // scale. The banner picture is decoded for it (unless another backdrop was drawn moments ago) and let
-// go again soon after: the backdrop holds what it shows. The banner comes last, so the rest is drawn
-// while the picture decodes; nothing else overlaps it, so the order changes no pixel.
-void OrbivexAudioProcessorEditor::paintBackdrop (juce::Graphics& g) const
+// go again soon after: the backdrop holds what it shows. Nothing else overlaps the banner, so drawing
+// it last changes no pixel, and the rest is drawn while the picture decodes.
+void OrbivexAudioProcessorEditor::paintBackdrop (juce::Graphics& g, bool withBanner) const
 {
-    auto& artwork = *SharedArtwork::getInstance();
-    artwork.prepareBanner();
+    SharedArtwork::getInstance()->prepareBanner();
 
     EditorBackdrop::drawBackground (g, getWidth(), getHeight());
     EditorBackdrop::drawPanel (g, controlStripArea, stripCornerSize);
@@ -657,6 +689,13 @@ void OrbivexAudioProcessorEditor::paintBackdrop (juce::Graphics& g) const
     EditorBackdrop::drawTablePanel (g, tablePanelArea);
     EditorBackdrop::drawFooterRule (g, footerArea);
 
+    if (withBanner)
+        paintBanner (g);
+}
+
+void OrbivexAudioProcessorEditor::paintBanner (juce::Graphics& g) const
+{
+    auto& artwork = *SharedArtwork::getInstance();
     EditorBackdrop::drawBanner (g, bannerArea, artwork.getBanner());
     artwork.releaseBannerSoon();
 }

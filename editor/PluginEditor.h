@@ -31,6 +31,7 @@ public:
 
     void mouseUp (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
 
     // Brings every read-out up to date; the timer calls it every tick.
@@ -51,7 +52,10 @@ private:
     void saveEditorSize();
     void showTooltipBubble (const HeaderTooltipRegion& region);
     void placeTooltipRegions (const EditorLayout& layout);
-    void paintBackdrop (juce::Graphics& g) const;
+    void paintBackdrop (juce::Graphics& g, bool withBanner) const;
+    void paintBanner (juce::Graphics& g) const;
+    bool bannerIsUncovered() const;
+    juce::Rectangle<int> bannerLayerArea() const;
 
     // Where the timing table's value cells draw their texts, in editor coordinates: a new tempo
     // repaints these (the old texts and the new) and nothing else of the table.
@@ -79,6 +83,7 @@ private:
     std::unique_ptr<juce::PropertiesFile> settingsFile;
     OrbivexLookAndFeel editorLookAndFeel;
     BackdropCache backdrop;
+    bool backdropToComplete = false;
 
     ZarnithLogoComponent logo;
     juce::Label brandNameLabel;

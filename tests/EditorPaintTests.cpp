@@ -14,12 +14,14 @@ using orbivex::test::pixelIs;
 
 struct PaintFixture : orbivex::test::EditorHarness
 {
-    // The editor's own background only, without the children drawn over it.
+    // The editor's own background only, without the children drawn over it (a backdrop drawn anew
+    // gets its banner after them).
     juce::Image paintBackground()
     {
         juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
         juce::Graphics g (image);
         editor->paint (g);
+        editor->paintOverChildren (g);
         return image;
     }
 
