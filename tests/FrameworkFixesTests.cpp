@@ -271,7 +271,7 @@ TEST (FrameworkFixes, AFaceFromMemoryScansNoFontFolder)
     if (! names.isEmpty() && ! names.contains ("Orbivex Sans"))
         GTEST_SKIP() << "fonts were listed by name earlier in this process, from the system's folders";
 
-    EXPECT_EQ (names, juce::StringArray ("Orbivex Sans")) << "the font folder was scanned before any font was asked for by name";
+    EXPECT_EQ (names.joinIntoString (", "), "Orbivex Sans") << "the font folder was scanned before any font was asked for by name";
 }
 #endif
 }
