@@ -447,6 +447,19 @@ BENCHMARK (BM_RefreshTick_TablesOnly)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_MakeTimingRows)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_TimingTableText)->Unit (benchmark::kMicrosecond);
 
+// Google Benchmark 1.8 (Debian 13) says a run that failed was skipped; 1.7 (Debian 12) that an error occurred.
+template <typename Run>
+auto failed (const Run& run, int) -> decltype (run.error_occurred, bool())
+{
+    return run.error_occurred;
+}
+
+template <typename Run>
+auto failed (const Run& run, long) -> decltype (run.skipped, bool())
+{
+    return static_cast<int> (run.skipped) != 0;
+}
+
 // Prints the usual table and keeps each benchmark's time per iteration for the summary.
 class SummaryReporter final : public benchmark::ConsoleReporter
 {
@@ -461,7 +474,7 @@ public:
             // after them.
             const auto median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
 
-            if (run.error_occurred || (run.run_type != Run::RT_Iteration && ! median) || run.iterations == 0)
+            if (failed (run, 0) || (run.run_type != Run::RT_Iteration && ! median) || run.iterations == 0)
                 continue;
 
             auto& result = results[run.run_name.function_name];
