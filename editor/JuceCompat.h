@@ -29,17 +29,6 @@ inline juce::Font withTypeface (const juce::Font& font, const juce::Typeface::Pt
     return inTypeface.withExtraKerningFactor (font.getExtraKerningFactor()).withHorizontalScale (font.getHorizontalScale());
 }
 
-// The width of a line of text in a font, as the framework lays it out. JUCE 8 measures through a layout
-// of the line and deprecates the font's own measure, which JUCE 7 has without a layout.
-inline float lineWidth (const juce::Font& font, const juce::String& text)
-{
-#if JUCE_MAJOR_VERSION >= 8
-    return juce::GlyphArrangement::getStringWidth (font, text);
-#else
-    return font.getStringWidthFloat (text);
-#endif
-}
-
 // An exact comparison on purpose, where a rounded or restored value must come back bit for bit;
 // JUCE 8 warns on a plain == between floating-point values and offers this, which JUCE 7 lacks.
 template <typename Type>

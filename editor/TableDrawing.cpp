@@ -1,7 +1,5 @@
 #include "editor/TableDrawing.h"
 
-#include "editor/JuceCompat.h"
-
 #include <algorithm>
 
 namespace TableDrawing
@@ -56,9 +54,10 @@ void drawCell (juce::Graphics& g, const juce::String& text, const CellStyle& sty
     }
 }
 
-// The arrangement drawFittedText makes of the text, measured instead of drawn. One line that fits is
-// centred in the area at its own width and the font's height; one that does not is squeezed into the
-// area, or cut short there.
+// Where drawFittedText puts the text. One line is centred in the area at the font's height, and at
+// most as wide as the area (a longer one is squeezed or cut short there): that band holds it without
+// laying the text out, which costs as much again as drawing it (JUCE 8 shapes every new text). More
+// lines take the arrangement drawFittedText makes, measured instead of drawn.
 juce::Rectangle<int> textBounds (const juce::String& text, const CellStyle& style, int width, int height)
 {
     const auto area = textArea (style, width, height);
@@ -67,14 +66,7 @@ juce::Rectangle<int> textBounds (const juce::String& text, const CellStyle& styl
         return {};
 
     if (style.maximumLines == 1 && ! text.containsAnyOf ("\r\n"))
-    {
-        const auto lineWidth = orbivex::lineWidth (style.font, text.trim());
-
-        if (lineWidth > static_cast<float> (area.getWidth()))
-            return area.expanded (textInkMargin);
-
-        return juce::Rectangle<float> (lineWidth, style.font.getHeight()).withCentre (area.toFloat().getCentre()).getSmallestIntegerContainer().expanded (textInkMargin);
-    }
+        return area.toFloat().withSizeKeepingCentre (static_cast<float> (area.getWidth()), style.font.getHeight()).getSmallestIntegerContainer().expanded (textInkMargin).getIntersection (juce::Rectangle<int> (width, height));
 
     juce::GlyphArrangement glyphs;
     glyphs.addFittedText (style.font, text, static_cast<float> (area.getX()), static_cast<float> (area.getY()), static_cast<float> (area.getWidth()), static_cast<float> (area.getHeight()), juce::Justification::centred, style.maximumLines, minimumHorizontalScale);
