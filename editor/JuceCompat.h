@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
+#include <optional>
 
 // The few calls that differ between JUCE 7 and JUCE 8, in one place.
 namespace orbivex
@@ -27,6 +28,17 @@ inline juce::Font withTypeface (const juce::Font& font, const juce::Typeface::Pt
     const auto inTypeface = juce::Font (typeface).withHeight (font.getHeight());
 #endif
     return inTypeface.withExtraKerningFactor (font.getExtraKerningFactor()).withHorizontalScale (font.getHorizontalScale());
+}
+
+// A line's width in a font without laying it out, where the framework has it: JUCE 7's fonts measure
+// from their glyph table; JUCE 8 measures only through a layout, which costs as much as drawing.
+inline std::optional<float> quickLineWidth ([[maybe_unused]] const juce::Font& font, [[maybe_unused]] const juce::String& text)
+{
+#if JUCE_MAJOR_VERSION >= 8
+    return std::nullopt;
+#else
+    return font.getStringWidthFloat (text);
+#endif
 }
 
 // An exact comparison on purpose, where a rounded or restored value must come back bit for bit;

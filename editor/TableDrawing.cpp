@@ -1,5 +1,7 @@
 #include "editor/TableDrawing.h"
 
+#include "editor/JuceCompat.h"
+
 #include <algorithm>
 
 namespace TableDrawing
@@ -54,10 +56,11 @@ void drawCell (juce::Graphics& g, const juce::String& text, const CellStyle& sty
     }
 }
 
-// Where drawFittedText puts the text. One line is centred in the area at the font's height, and at
-// most as wide as the area (a longer one is squeezed or cut short there): that band holds it without
-// laying the text out, which costs as much again as drawing it (JUCE 8 shapes every new text). More
-// lines take the arrangement drawFittedText makes, measured instead of drawn.
+// Where drawFittedText puts the text. One line is centred in the area at the font's height, at its
+// own width where it fits (a longer one is squeezed or cut short to the area's). Where the line's
+// width cannot be had without laying the text out, which costs as much again as drawing it (JUCE 8
+// shapes every new text), the band across the whole area holds it. More lines take the arrangement
+// drawFittedText makes, measured instead of drawn.
 juce::Rectangle<int> textBounds (const juce::String& text, const CellStyle& style, int width, int height)
 {
     const auto area = textArea (style, width, height);
@@ -66,7 +69,12 @@ juce::Rectangle<int> textBounds (const juce::String& text, const CellStyle& styl
         return {};
 
     if (style.maximumLines == 1 && ! text.containsAnyOf ("\r\n"))
-        return area.toFloat().withSizeKeepingCentre (static_cast<float> (area.getWidth()), style.font.getHeight()).getSmallestIntegerContainer().expanded (textInkMargin).getIntersection (juce::Rectangle<int> (width, height));
+    {
+        const auto areaWidth = static_cast<float> (area.getWidth());
+        const auto lineWidth = juce::jmin (areaWidth, orbivex::quickLineWidth (style.font, text.trim()).value_or (areaWidth));
+        const auto line = area.toFloat().withSizeKeepingCentre (lineWidth, style.font.getHeight());
+        return line.getSmallestIntegerContainer().expanded (textInkMargin).getIntersection (juce::Rectangle<int> (width, height));
+    }
 
     juce::GlyphArrangement glyphs;
     glyphs.addFittedText (style.font, text, static_cast<float> (area.getX()), static_cast<float> (area.getY()), static_cast<float> (area.getWidth()), static_cast<float> (area.getHeight()), juce::Justification::centred, style.maximumLines, minimumHorizontalScale);
