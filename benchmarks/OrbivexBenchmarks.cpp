@@ -163,27 +163,38 @@ void paintInto (juce::Component& component, juce::Image& image)
 
 // Opening the editor: construction (with the banner decode it implies) and the first full frame.
 // A cold cache is the program's first window; a warm one reopens while the cache still holds the banner.
+using Clock = std::chrono::steady_clock;
+
+double secondsSince (Clock::time_point start)
+{
+    return std::chrono::duration<double> (Clock::now() - start).count();
+}
+
+// The seconds one editor takes to open and paint its first frame.
+double firstFrame (OrbivexAudioProcessor& processor, bool coldCache)
+{
+    if (coldCache)
+    {
+        // As in a fresh process: nothing decoded, no backdrop drawn by an earlier editor.
+        SharedArtwork::deleteInstance();
+        juce::ImageCache::releaseUnusedImages();
+    }
+
+    const auto start = Clock::now();
+    OrbivexAudioProcessorEditor editor (processor);
+    editor.setSize (editorWidth, editorHeight);
+    juce::Image frame (juce::Image::ARGB, editorWidth, editorHeight, true);
+    paintInto (editor, frame);
+    benchmark::DoNotOptimize (frame.getPixelAt (editorWidth / 2, 100));
+    return secondsSince (start);
+}
+
 void runEditorFirstFrame (benchmark::State& state, bool coldCache)
 {
     OrbivexAudioProcessor processor;
 
     for (auto _ : state)
-    {
-        if (coldCache)
-        {
-            // As in a fresh process: nothing decoded, no backdrop drawn by an earlier editor.
-            state.PauseTiming();
-            SharedArtwork::deleteInstance();
-            juce::ImageCache::releaseUnusedImages();
-            state.ResumeTiming();
-        }
-
-        OrbivexAudioProcessorEditor editor (processor);
-        editor.setSize (editorWidth, editorHeight);
-        juce::Image frame (juce::Image::ARGB, editorWidth, editorHeight, true);
-        paintInto (editor, frame);
-        benchmark::DoNotOptimize (frame.getPixelAt (editorWidth / 2, 100));
-    }
+        state.SetIterationTime (firstFrame (processor, coldCache));
 }
 
 // The program's first editor and frame in a process of its own, where the framework has made no
@@ -263,16 +274,20 @@ void BM_SecondEditor (benchmark::State& state)
     }
 }
 
+double decodeBanner()
+{
+    const auto start = Clock::now();
+    juce::PNGImageFormat png;
+    juce::MemoryInputStream stream (BinaryData::orbivex_banner_png, static_cast<size_t> (BinaryData::orbivex_banner_pngSize), false);
+    auto image = png.decodeImage (stream);
+    benchmark::DoNotOptimize (image.getWidth());
+    return secondsSince (start);
+}
+
 void BM_BannerDecode (benchmark::State& state)
 {
-    juce::PNGImageFormat png;
-
     for (auto _ : state)
-    {
-        juce::MemoryInputStream stream (BinaryData::orbivex_banner_png, static_cast<size_t> (BinaryData::orbivex_banner_pngSize), false);
-        auto image = png.decodeImage (stream);
-        benchmark::DoNotOptimize (image.getWidth());
-    }
+        state.SetIterationTime (decodeBanner());
 }
 
 // One timer tick at a steady tempo, as the editor's timer runs it, plus the painting it causes. At a
@@ -357,49 +372,104 @@ juce::StringArray labelTexts (const juce::Component& editor)
 // A host ramping its tempo: every tick finds a new tempo, so the read-outs change and the timing table is
 // rebuilt; then the framework paints what those repaints asked for (where the table's value texts were
 // and now are, and the changed labels), clipped to that area as a window's peer does. Reported as a share of one core at 15 ticks a second.
-void BM_TempoRampTick (benchmark::State& state)
+class TempoRamp
 {
-    OrbivexAudioProcessor processor;
-    orbivex::test::TestPlayHead playHead;
-    processor.setPlayHead (&playHead);
-    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    buffer.clear();
-    juce::MidiBuffer midi;
-
-    OrbivexAudioProcessorEditor editor (processor);
-    editor.setSize (editorWidth, editorHeight);
-    juce::Image frame (juce::Image::ARGB, editorWidth, editorHeight, true);
-    editor.refreshDisplay();
-    paintInto (editor, frame);
-
-    const auto tables = tableArea (editor);
-    auto bpm = 120.0;
-
-    for (auto _ : state)
+public:
+    TempoRamp()
     {
-        state.PauseTiming();
+        processor.setPlayHead (&playHead);
+        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+        buffer.clear();
+        editor.setSize (editorWidth, editorHeight);
+        editor.refreshDisplay();
+        paintInto (editor, frame);
+    }
+
+    ~TempoRamp() { processor.setPlayHead (nullptr); }
+
+    // The seconds one tick takes: the refresh, then the painting of what it asked to repaint.
+    double tick()
+    {
         bpm = bpm < 180.0 ? bpm + 0.37 : 120.0;
         playHead.setBpm (bpm);
         processor.processBlock (buffer, midi);
         const auto textsBefore = labelTexts (editor);
         const auto valuesBefore = EditorTestAccess::valueTexts (editor);
-        state.ResumeTiming();
 
+        const auto refreshStart = Clock::now();
         editor.refreshDisplay();
+        const auto refreshing = secondsSince (refreshStart);
 
-        state.PauseTiming();
         auto dirty = EditorTestAccess::valueTextRepaints (valuesBefore, EditorTestAccess::valueTexts (editor));
         dirty.add (changedLabels (editor, textsBefore));
-        state.ResumeTiming();
 
-        juce::Graphics g (frame);
-        g.reduceClipRegion (dirty);
-        editor.paintEntireComponent (g, true);
-        benchmark::DoNotOptimize (frame.getPixelAt (tables.getCentreX(), tables.getCentreY()));
+        const auto paintStart = Clock::now();
+        {
+            juce::Graphics g (frame);
+            g.reduceClipRegion (dirty);
+            editor.paintEntireComponent (g, true);
+        }
+        benchmark::DoNotOptimize (frame.getPixelAt (editorWidth / 2, editorHeight / 2));
+        return refreshing + secondsSince (paintStart);
     }
 
-    processor.setPlayHead (nullptr);
+private:
+    OrbivexAudioProcessor processor;
+    orbivex::test::TestPlayHead playHead;
+    juce::AudioBuffer<float> buffer { 2, blockSize };
+    juce::MidiBuffer midi;
+    OrbivexAudioProcessorEditor editor { processor };
+    juce::Image frame { juce::Image::ARGB, editorWidth, editorHeight, true };
+    double bpm = 120.0;
+};
+
+void BM_TempoRampTick (benchmark::State& state)
+{
+    TempoRamp ramp;
+
+    for (auto _ : state)
+        state.SetIterationTime (ramp.tick());
+}
+
+// The banner decode, ticks of a tempo ramp, whole-window repaints and a cold first frame in turn, round
+// after round: a shared machine whose speed drifts from one benchmark to the next slows them all alike
+// here, so the ratios the goals are set in hold where the separate figures move by a third.
+void BM_AgainstDecode_InTurn (benchmark::State& state)
+{
+    constexpr int ticksPerRound = 10;
+    TempoRamp ramp;
+
+    OrbivexAudioProcessor steadyProcessor;
+    OrbivexAudioProcessorEditor steadyEditor (steadyProcessor);
+    steadyEditor.setSize (editorWidth, editorHeight);
+    juce::Image steadyFrame (juce::Image::ARGB, editorWidth, editorHeight, true);
+    steadyEditor.refreshDisplay();
+    paintInto (steadyEditor, steadyFrame);
+
+    OrbivexAudioProcessor coldProcessor;
+    double decode = 0.0, ticks = 0.0, windows = 0.0, cold = 0.0;
+
+    for (auto _ : state)
+    {
+        decode += decodeBanner();
+
+        for (int i = 0; i < ticksPerRound; ++i)
+            ticks += ramp.tick();
+
+        for (int i = 0; i < ticksPerRound; ++i)
+        {
+            const auto start = Clock::now();
+            steadyEditor.refreshDisplay();
+            paintInto (steadyEditor, steadyFrame);
+            windows += secondsSince (start);
+        }
+
+        cold += firstFrame (coldProcessor, true);
+    }
+
+    state.counters["tick_vs_decode"] = ticks / ticksPerRound / decode;
+    state.counters["window_vs_decode"] = windows / ticksPerRound / decode;
+    state.counters["cold_vs_decode"] = cold / decode;
 }
 
 void BM_RefreshTick_SteadyTempo (benchmark::State& state) { runRefreshTick (state, TickPainting::nothing); }
@@ -436,11 +506,12 @@ BENCHMARK (BM_ProcessBlock_PlayHeadOnly);
 BENCHMARK (BM_ProcessBlock_RequiredWork);
 BENCHMARK (BM_ProcessBlock_InTurn)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_EditorFirstFrame_FreshProcess)->UseManualTime()->Iterations (15)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_EditorFirstFrame_ColdCache)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_EditorFirstFrame_WarmCache)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorFirstFrame_ColdCache)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorFirstFrame_WarmCache)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SecondEditor)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_BannerDecode)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_TempoRampTick)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_BannerDecode)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_TempoRampTick)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_AgainstDecode_InTurn)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_RefreshTick_SteadyTempo)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_RefreshTick)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_RefreshTick_TablesOnly)->Unit (benchmark::kMillisecond);
@@ -526,9 +597,17 @@ public:
                 { "BM_RefreshTick_TablesOnly", "tick repainting the tables vs banner decode" },
             };
 
+            const auto* inTurn = find ("BM_AgainstDecode_InTurn");
+            const std::map<std::string, const char*> takenInTurn { { "BM_TempoRampTick", "tick_vs_decode" }, { "BM_RefreshTick", "window_vs_decode" }, { "BM_EditorFirstFrame_ColdCache", "cold_vs_decode" } };
+
             for (const auto& [name, what] : againstDecode)
+            {
                 if (const auto* result = find (name))
                     printRatio (what, result->seconds, decode->seconds, 1e3, "ms", goalAgainstDecode (name));
+
+                if (const auto counter = takenInTurn.find (name); inTurn != nullptr && counter != takenInTurn.end())
+                    printInTurn ("  the same, taken in turn", inTurn->counter (counter->second), goalAgainstDecode (name));
+            }
         }
 
         if (const auto* ramp = find ("BM_TempoRampTick"))
