@@ -313,14 +313,26 @@ enum class TickPainting
     fullWindow
 };
 
+// An editor at the default size with its first frame painted, as a window shows it.
+struct ShownEditor
+{
+    ShownEditor()
+    {
+        editor.setSize (editorWidth, editorHeight);
+        editor.refreshDisplay();
+        paintInto (editor, frame);
+    }
+
+    OrbivexAudioProcessor processor;
+    OrbivexAudioProcessorEditor editor { processor };
+    juce::Image frame { juce::Image::ARGB, editorWidth, editorHeight, true };
+};
+
 void runRefreshTick (benchmark::State& state, TickPainting painting)
 {
-    OrbivexAudioProcessor processor;
-    OrbivexAudioProcessorEditor editor (processor);
-    editor.setSize (editorWidth, editorHeight);
-    juce::Image frame (juce::Image::ARGB, editorWidth, editorHeight, true);
-    editor.refreshDisplay();
-    paintInto (editor, frame);
+    ShownEditor shown;
+    auto& editor = shown.editor;
+    auto& frame = shown.frame;
 
     const auto dirty = painting == TickPainting::tables ? tableArea (editor) : editor.getLocalBounds();
 
@@ -439,12 +451,7 @@ void BM_AgainstDecode_InTurn (benchmark::State& state)
     constexpr int ticksPerRound = 10;
     TempoRamp ramp;
 
-    OrbivexAudioProcessor steadyProcessor;
-    OrbivexAudioProcessorEditor steadyEditor (steadyProcessor);
-    steadyEditor.setSize (editorWidth, editorHeight);
-    juce::Image steadyFrame (juce::Image::ARGB, editorWidth, editorHeight, true);
-    steadyEditor.refreshDisplay();
-    paintInto (steadyEditor, steadyFrame);
+    ShownEditor steady;
 
     OrbivexAudioProcessor coldProcessor;
     double decode = 0.0, ticks = 0.0, windows = 0.0, cold = 0.0;
@@ -459,8 +466,8 @@ void BM_AgainstDecode_InTurn (benchmark::State& state)
         for (int i = 0; i < ticksPerRound; ++i)
         {
             const auto start = Clock::now();
-            steadyEditor.refreshDisplay();
-            paintInto (steadyEditor, steadyFrame);
+            steady.editor.refreshDisplay();
+            paintInto (steady.editor, steady.frame);
             windows += secondsSince (start);
         }
 
