@@ -26,8 +26,8 @@ LV2_BUNDLE := $(BUILD_DIR)/Orbivex_artefacts/$(CONFIG)/LV2/Orbivex.lv2
 PLUGINVAL ?=
 VST3_VALIDATOR ?=
 
-.PHONY: deps configure build run test test-fast test-asan test-tsan fuzz bench install package validate docs renew-digests clean format check-format \
-    windows-deps windows windows-tests test-windows
+.PHONY: deps configure build run test test-fast test-asan test-tsan fuzz bench bench-side-by-side install package validate docs renew-digests clean \
+    format check-format windows-deps windows windows-tests test-windows
 
 deps:
 	@bash scripts/install-deps.sh
@@ -98,6 +98,15 @@ bench: deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DORBIVEX_BUILD_BENCHMARKS=ON -DORBIVEX_BUILD_TESTS=OFF $(JUCE_FLAGS)
 	cmake --build $(BENCH_DIR) --target OrbivexBenchmarks --parallel $(JOBS)
 	env -u DISPLAY -u WAYLAND_DISPLAY $(BENCH_DIR)/benchmarks/OrbivexBenchmarks $(BENCH_ARGS)
+
+# Orbivex's standalone beside the bare plug-in's (benchmarks/bare/), each started SIDE_BY_SIDE_RUNS
+# times in turn on an X server of its own: memory and the time from start to window, as medians.
+SIDE_BY_SIDE_RUNS ?= 9
+bench-side-by-side: deps
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DORBIVEX_BUILD_BENCHMARKS=ON -DORBIVEX_BUILD_TESTS=OFF $(JUCE_FLAGS)
+	cmake --build $(BENCH_DIR) --target Orbivex_Standalone OrbivexBare_Standalone --parallel $(JOBS)
+	python3 benchmarks/side_by_side.py $(BENCH_DIR)/Orbivex_artefacts/Release/Standalone/Orbivex \
+	    $(BENCH_DIR)/benchmarks/bare/OrbivexBare_artefacts/Release/Standalone/OrbivexBare $(SIDE_BY_SIDE_RUNS)
 
 ICON_SIZES := 16 32 48 256
 

@@ -2,11 +2,13 @@
 // baseline taken in the same run, so the ratios printed at the end hold on any machine.
 
 #include "BinaryData.h"
+#include "benchmarks/Yardsticks.h"
 #include "core/TimingCalculator.h"
 #include "editor/PluginEditor.h"
 #include "editor/SharedArtwork.h"
 #include "plugin/PluginProcessor.h"
 #include "support/AllocationCounter.h"
+#include "support/EditorTestAccess.h"
 #include "support/MessageLoop.h"
 #include "support/TestPlayHead.h"
 
@@ -14,7 +16,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -28,88 +32,6 @@ constexpr int editorWidth = 1180;
 constexpr int editorHeight = 860;
 constexpr double refreshPeriodMs = 66.0;
 constexpr double ticksPerSecond = 15.0;
-
-// The cheapest processor the framework allows: the baseline for the cost of our processBlock.
-class PassThroughProcessor : public juce::AudioProcessor
-{
-public:
-    PassThroughProcessor()
-        : juce::AudioProcessor (BusesProperties()
-                                    .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
-    {
-    }
-
-    const juce::String getName() const override { return "PassThrough"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-
-    using juce::AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
-
-// The pass-through plus the one thing a tempo-following processor cannot skip: asking the play head.
-// Not a goal, a yardstick for how much of our cost is the host query itself.
-class PlayHeadReadingProcessor final : public PassThroughProcessor
-{
-public:
-    const juce::String getName() const override { return "PlayHeadReading"; }
-
-    using PassThroughProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override
-    {
-        if (auto* head = getPlayHead())
-            if (const auto position = head->getPosition())
-                if (const auto bpm = position->getBpm())
-                    lastBpm.store (*bpm, std::memory_order_relaxed);
-    }
-
-private:
-    std::atomic<double> lastBpm { 0.0 };
-};
-
-// Only the work a tempo-following processor must do: the denormal guard, the play-head query, and the
-// tempo and its flag stored with the ordering a reader needs. The floor for our processBlock.
-class RequiredWorkProcessor final : public PassThroughProcessor
-{
-public:
-    const juce::String getName() const override { return "RequiredWork"; }
-
-    using PassThroughProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override
-    {
-        juce::ScopedNoDenormals noDenormals;
-
-        if (auto* head = getPlayHead())
-        {
-            if (const auto position = head->getPosition())
-            {
-                if (const auto bpm = position->getBpm())
-                {
-                    lastBpm.store (*bpm, std::memory_order_relaxed);
-                    lastBpmValid.store (true, std::memory_order_release);
-                }
-            }
-        }
-    }
-
-private:
-    std::atomic<double> lastBpm { 0.0 };
-    std::atomic<bool> lastBpmValid { false };
-};
 
 void fillWithNoise (juce::AudioBuffer<float>& buffer)
 {
@@ -182,6 +104,57 @@ void BM_ProcessBlock_RequiredWork (benchmark::State& state)
     runProcessBlock (state, processor);
 }
 
+// Ours and the two yardsticks in turn, a thousand blocks each a round: a shared machine whose speed
+// drifts from one benchmark to the next slows all three alike here, so their ratios hold where the
+// separate figures above move by half.
+void BM_ProcessBlock_InTurn (benchmark::State& state)
+{
+    constexpr int blocksPerTurn = 1000;
+    orbivex::test::TestPlayHead playHead;
+    playHead.setBpm (128.0);
+
+    OrbivexAudioProcessor orbivex;
+    PlayHeadReadingProcessor playHeadOnly;
+    RequiredWorkProcessor required;
+    const std::array<juce::AudioProcessor*, 3> processors { &orbivex, &playHeadOnly, &required };
+
+    for (auto* processor : processors)
+    {
+        processor->setPlayHead (&playHead);
+        processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
+        processor->prepareToPlay (sampleRate, blockSize);
+    }
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    fillWithNoise (buffer);
+    juce::MidiBuffer midi;
+    std::array<double, 3> seconds {};
+
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < processors.size(); ++i)
+        {
+            auto* target = processors[i];
+            benchmark::DoNotOptimize (target);
+            const auto start = std::chrono::steady_clock::now();
+
+            for (int block = 0; block < blocksPerTurn; ++block)
+            {
+                target->processBlock (buffer, midi);
+                benchmark::ClobberMemory();
+            }
+
+            seconds[i] += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        }
+    }
+
+    for (auto* processor : processors)
+        processor->setPlayHead (nullptr);
+
+    state.counters["vs_play_head"] = seconds[0] / seconds[1];
+    state.counters["vs_required"] = seconds[0] / seconds[2];
+}
+
 void paintInto (juce::Component& component, juce::Image& image)
 {
     juce::Graphics g (image);
@@ -190,26 +163,90 @@ void paintInto (juce::Component& component, juce::Image& image)
 
 // Opening the editor: construction (with the banner decode it implies) and the first full frame.
 // A cold cache is the program's first window; a warm one reopens while the cache still holds the banner.
+using Clock = std::chrono::steady_clock;
+
+double secondsSince (Clock::time_point start)
+{
+    return std::chrono::duration<double> (Clock::now() - start).count();
+}
+
+// The seconds one editor takes to open and paint its first frame.
+double firstFrame (OrbivexAudioProcessor& processor, bool coldCache)
+{
+    if (coldCache)
+    {
+        // As in a fresh process: nothing decoded, no backdrop drawn by an earlier editor.
+        SharedArtwork::deleteInstance();
+        juce::ImageCache::releaseUnusedImages();
+    }
+
+    const auto start = Clock::now();
+    OrbivexAudioProcessorEditor editor (processor);
+    editor.setSize (editorWidth, editorHeight);
+    juce::Image frame (juce::Image::ARGB, editorWidth, editorHeight, true);
+    paintInto (editor, frame);
+    benchmark::DoNotOptimize (frame.getPixelAt (editorWidth / 2, 100));
+    return secondsSince (start);
+}
+
 void runEditorFirstFrame (benchmark::State& state, bool coldCache)
 {
     OrbivexAudioProcessor processor;
 
     for (auto _ : state)
-    {
-        if (coldCache)
-        {
-            // As in a fresh process: nothing decoded, no backdrop drawn by an earlier editor.
-            state.PauseTiming();
-            SharedArtwork::deleteInstance();
-            juce::ImageCache::releaseUnusedImages();
-            state.ResumeTiming();
-        }
+        state.SetIterationTime (firstFrame (processor, coldCache));
+}
 
+// The program's first editor and frame in a process of its own, where the framework has made no
+// typeface, font list or glyph yet: each iteration starts this program again as a child that opens one
+// editor, paints its first frame and prints how long that took.
+constexpr const char* firstFrameChildFlag = "--first-frame-child";
+
+int runFirstFrameChild()
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    double seconds = 0.0;
+
+    {
+        OrbivexAudioProcessor processor;
+        const auto start = juce::Time::getHighResolutionTicks();
         OrbivexAudioProcessorEditor editor (processor);
         editor.setSize (editorWidth, editorHeight);
         juce::Image frame (juce::Image::ARGB, editorWidth, editorHeight, true);
         paintInto (editor, frame);
+        seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start);
         benchmark::DoNotOptimize (frame.getPixelAt (editorWidth / 2, 100));
+    }
+
+    std::printf ("%.9f\n", seconds);
+    juce::DeletedAtShutdown::deleteAll();
+    return 0;
+}
+
+void BM_EditorFirstFrame_FreshProcess (benchmark::State& state)
+{
+    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+
+    for (auto _ : state)
+    {
+        juce::ChildProcess child;
+
+        if (! child.start (juce::StringArray { self, firstFrameChildFlag }, juce::ChildProcess::wantStdOut))
+        {
+            state.SkipWithError ("the child process did not start");
+            return;
+        }
+
+        const auto seconds = child.readAllProcessOutput().trim().getDoubleValue();
+        child.waitForProcessToFinish (30000);
+
+        if (seconds <= 0.0)
+        {
+            state.SkipWithError ("the child process reported no time");
+            return;
+        }
+
+        state.SetIterationTime (seconds);
     }
 }
 
@@ -237,16 +274,20 @@ void BM_SecondEditor (benchmark::State& state)
     }
 }
 
+double decodeBanner()
+{
+    const auto start = Clock::now();
+    juce::PNGImageFormat png;
+    juce::MemoryInputStream stream (BinaryData::orbivex_banner_png, static_cast<size_t> (BinaryData::orbivex_banner_pngSize), false);
+    auto image = png.decodeImage (stream);
+    benchmark::DoNotOptimize (image.getWidth());
+    return secondsSince (start);
+}
+
 void BM_BannerDecode (benchmark::State& state)
 {
-    juce::PNGImageFormat png;
-
     for (auto _ : state)
-    {
-        juce::MemoryInputStream stream (BinaryData::orbivex_banner_png, static_cast<size_t> (BinaryData::orbivex_banner_pngSize), false);
-        auto image = png.decodeImage (stream);
-        benchmark::DoNotOptimize (image.getWidth());
-    }
+        state.SetIterationTime (decodeBanner());
 }
 
 // One timer tick at a steady tempo, as the editor's timer runs it, plus the painting it causes. At a
@@ -272,14 +313,26 @@ enum class TickPainting
     fullWindow
 };
 
+// An editor at the default size with its first frame painted, as a window shows it.
+struct ShownEditor
+{
+    ShownEditor()
+    {
+        editor.setSize (editorWidth, editorHeight);
+        editor.refreshDisplay();
+        paintInto (editor, frame);
+    }
+
+    OrbivexAudioProcessor processor;
+    OrbivexAudioProcessorEditor editor { processor };
+    juce::Image frame { juce::Image::ARGB, editorWidth, editorHeight, true };
+};
+
 void runRefreshTick (benchmark::State& state, TickPainting painting)
 {
-    OrbivexAudioProcessor processor;
-    OrbivexAudioProcessorEditor editor (processor);
-    editor.setSize (editorWidth, editorHeight);
-    juce::Image frame (juce::Image::ARGB, editorWidth, editorHeight, true);
-    editor.refreshDisplay();
-    paintInto (editor, frame);
+    ShownEditor shown;
+    auto& editor = shown.editor;
+    auto& frame = shown.frame;
 
     const auto dirty = painting == TickPainting::tables ? tableArea (editor) : editor.getLocalBounds();
 
@@ -329,50 +382,101 @@ juce::StringArray labelTexts (const juce::Component& editor)
 }
 
 // A host ramping its tempo: every tick finds a new tempo, so the read-outs change and the timing table is
-// rebuilt; then the framework paints what those repaints asked for (the table and the changed labels),
-// clipped to that area as a window's peer does. Reported as a share of one core at 15 ticks a second.
-void BM_TempoRampTick (benchmark::State& state)
+// rebuilt; then the framework paints what those repaints asked for (where the table's value texts were
+// and now are, and the changed labels), clipped to that area as a window's peer does. Reported as a share of one core at 15 ticks a second.
+class TempoRamp
 {
-    OrbivexAudioProcessor processor;
-    orbivex::test::TestPlayHead playHead;
-    processor.setPlayHead (&playHead);
-    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    buffer.clear();
-    juce::MidiBuffer midi;
-
-    OrbivexAudioProcessorEditor editor (processor);
-    editor.setSize (editorWidth, editorHeight);
-    juce::Image frame (juce::Image::ARGB, editorWidth, editorHeight, true);
-    editor.refreshDisplay();
-    paintInto (editor, frame);
-
-    const auto tables = tableArea (editor);
-    auto bpm = 120.0;
-
-    for (auto _ : state)
+public:
+    TempoRamp()
     {
-        state.PauseTiming();
+        processor.setPlayHead (&playHead);
+        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+        buffer.clear();
+        editor.setSize (editorWidth, editorHeight);
+        editor.refreshDisplay();
+        paintInto (editor, frame);
+    }
+
+    ~TempoRamp() { processor.setPlayHead (nullptr); }
+
+    // The seconds one tick takes: the refresh, then the painting of what it asked to repaint.
+    double tick()
+    {
         bpm = bpm < 180.0 ? bpm + 0.37 : 120.0;
         playHead.setBpm (bpm);
         processor.processBlock (buffer, midi);
         const auto textsBefore = labelTexts (editor);
-        state.ResumeTiming();
+        const auto valuesBefore = EditorTestAccess::valueTexts (editor);
 
+        const auto refreshStart = Clock::now();
         editor.refreshDisplay();
+        const auto refreshing = secondsSince (refreshStart);
 
-        state.PauseTiming();
-        auto dirty = changedLabels (editor, textsBefore);
-        dirty.add (tables);
-        state.ResumeTiming();
+        auto dirty = EditorTestAccess::valueTextRepaints (valuesBefore, EditorTestAccess::valueTexts (editor));
+        dirty.add (changedLabels (editor, textsBefore));
 
-        juce::Graphics g (frame);
-        g.reduceClipRegion (dirty);
-        editor.paintEntireComponent (g, true);
-        benchmark::DoNotOptimize (frame.getPixelAt (tables.getCentreX(), tables.getCentreY()));
+        const auto paintStart = Clock::now();
+        {
+            juce::Graphics g (frame);
+            g.reduceClipRegion (dirty);
+            editor.paintEntireComponent (g, true);
+        }
+        benchmark::DoNotOptimize (frame.getPixelAt (editorWidth / 2, editorHeight / 2));
+        return refreshing + secondsSince (paintStart);
     }
 
-    processor.setPlayHead (nullptr);
+private:
+    OrbivexAudioProcessor processor;
+    orbivex::test::TestPlayHead playHead;
+    juce::AudioBuffer<float> buffer { 2, blockSize };
+    juce::MidiBuffer midi;
+    OrbivexAudioProcessorEditor editor { processor };
+    juce::Image frame { juce::Image::ARGB, editorWidth, editorHeight, true };
+    double bpm = 120.0;
+};
+
+void BM_TempoRampTick (benchmark::State& state)
+{
+    TempoRamp ramp;
+
+    for (auto _ : state)
+        state.SetIterationTime (ramp.tick());
+}
+
+// The banner decode, ticks of a tempo ramp, whole-window repaints and a cold first frame in turn, round
+// after round: a shared machine whose speed drifts from one benchmark to the next slows them all alike
+// here, so the ratios the goals are set in hold where the separate figures move by a third.
+void BM_AgainstDecode_InTurn (benchmark::State& state)
+{
+    constexpr int ticksPerRound = 10;
+    TempoRamp ramp;
+
+    ShownEditor steady;
+
+    OrbivexAudioProcessor coldProcessor;
+    double decode = 0.0, ticks = 0.0, windows = 0.0, cold = 0.0;
+
+    for (auto _ : state)
+    {
+        decode += decodeBanner();
+
+        for (int i = 0; i < ticksPerRound; ++i)
+            ticks += ramp.tick();
+
+        for (int i = 0; i < ticksPerRound; ++i)
+        {
+            const auto start = Clock::now();
+            steady.editor.refreshDisplay();
+            paintInto (steady.editor, steady.frame);
+            windows += secondsSince (start);
+        }
+
+        cold += firstFrame (coldProcessor, true);
+    }
+
+    state.counters["tick_vs_decode"] = ticks / ticksPerRound / decode;
+    state.counters["window_vs_decode"] = windows / ticksPerRound / decode;
+    state.counters["cold_vs_decode"] = cold / decode;
 }
 
 void BM_RefreshTick_SteadyTempo (benchmark::State& state) { runRefreshTick (state, TickPainting::nothing); }
@@ -407,16 +511,32 @@ BENCHMARK (BM_ProcessBlock_Orbivex);
 BENCHMARK (BM_ProcessBlock_PassThrough);
 BENCHMARK (BM_ProcessBlock_PlayHeadOnly);
 BENCHMARK (BM_ProcessBlock_RequiredWork);
-BENCHMARK (BM_EditorFirstFrame_ColdCache)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_EditorFirstFrame_WarmCache)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ProcessBlock_InTurn)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_EditorFirstFrame_FreshProcess)->UseManualTime()->Iterations (15)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorFirstFrame_ColdCache)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorFirstFrame_WarmCache)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SecondEditor)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_BannerDecode)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_TempoRampTick)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_BannerDecode)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_TempoRampTick)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_AgainstDecode_InTurn)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_RefreshTick_SteadyTempo)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_RefreshTick)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_RefreshTick_TablesOnly)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_MakeTimingRows)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_TimingTableText)->Unit (benchmark::kMicrosecond);
+
+// Google Benchmark 1.8 (Debian 13) says a run that failed was skipped; 1.7 (Debian 12) that an error occurred.
+template <typename Run>
+auto failed (const Run& run, int) -> decltype (run.error_occurred, bool())
+{
+    return run.error_occurred;
+}
+
+template <typename Run>
+auto failed (const Run& run, long) -> decltype (run.skipped, bool())
+{
+    return static_cast<int> (run.skipped) != 0;
+}
 
 // Prints the usual table and keeps each benchmark's time per iteration for the summary.
 class SummaryReporter final : public benchmark::ConsoleReporter
@@ -428,14 +548,21 @@ public:
 
         for (const auto& run : runs)
         {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0)
+            // With --benchmark_repetitions the median of the repetitions stands for each, reported
+            // after them.
+            const auto median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+
+            if (failed (run, 0) || (run.run_type != Run::RT_Iteration && ! median) || run.iterations == 0)
                 continue;
 
-            auto& result = results[run.benchmark_name()];
+            auto& result = results[run.run_name.function_name];
             result.seconds = run.real_accumulated_time / static_cast<double> (run.iterations);
 
             if (const auto counter = run.counters.find ("allocs_per_block"); counter != run.counters.end())
                 result.allocationsPerIteration = counter->second.value;
+
+            for (const auto& [name, counter] : run.counters)
+                result.counters[name] = counter.value;
         }
     }
 
@@ -445,11 +572,19 @@ public:
 
         if (const auto* orbivex = find ("BM_ProcessBlock_Orbivex"))
         {
+            const auto* inTurn = find ("BM_ProcessBlock_InTurn");
+
             if (const auto* playHeadOnly = find ("BM_ProcessBlock_PlayHeadOnly"))
                 printRatio ("processBlock 512 x 2 vs play-head query alone", orbivex->seconds, playHeadOnly->seconds, 1e9, "ns", 2.0);
 
+            if (inTurn != nullptr)
+                printInTurn ("  the same, taken in turn", inTurn->counter ("vs_play_head"), 2.0);
+
             if (const auto* required = find ("BM_ProcessBlock_RequiredWork"))
                 printRatio ("processBlock vs the required work alone", orbivex->seconds, required->seconds, 1e9, "ns", 1.2);
+
+            if (inTurn != nullptr)
+                printInTurn ("  the same, taken in turn", inTurn->counter ("vs_required"), 1.2);
 
             if (const auto* passThrough = find ("BM_ProcessBlock_PassThrough"))
                 printRatio ("processBlock vs an empty processBlock", orbivex->seconds, passThrough->seconds, 1e9, "ns", 0.0);
@@ -462,15 +597,24 @@ public:
             const std::pair<const char*, const char*> againstDecode[] = {
                 { "BM_TempoRampTick", "tick after a tempo change vs banner decode" },
                 { "BM_RefreshTick", "tick repainting the whole window vs banner decode" },
+                { "BM_EditorFirstFrame_FreshProcess", "editor + first frame, fresh process, vs banner decode" },
                 { "BM_EditorFirstFrame_ColdCache", "editor + first frame, cold, vs banner decode" },
                 { "BM_SecondEditor", "a second editor + first frame vs banner decode" },
                 { "BM_EditorFirstFrame_WarmCache", "editor + first frame, reopened, vs banner decode" },
                 { "BM_RefreshTick_TablesOnly", "tick repainting the tables vs banner decode" },
             };
 
+            const auto* inTurn = find ("BM_AgainstDecode_InTurn");
+            const std::map<std::string, const char*> takenInTurn { { "BM_TempoRampTick", "tick_vs_decode" }, { "BM_RefreshTick", "window_vs_decode" }, { "BM_EditorFirstFrame_ColdCache", "cold_vs_decode" } };
+
             for (const auto& [name, what] : againstDecode)
+            {
                 if (const auto* result = find (name))
                     printRatio (what, result->seconds, decode->seconds, 1e3, "ms", goalAgainstDecode (name));
+
+                if (const auto counter = takenInTurn.find (name); inTurn != nullptr && counter != takenInTurn.end())
+                    printInTurn ("  the same, taken in turn", inTurn->counter (counter->second), goalAgainstDecode (name));
+            }
         }
 
         if (const auto* ramp = find ("BM_TempoRampTick"))
@@ -497,7 +641,19 @@ private:
     {
         double seconds = 0.0;
         double allocationsPerIteration = 0.0;
+        std::map<std::string, double> counters;
+
+        double counter (const std::string& name) const
+        {
+            const auto it = counters.find (name);
+            return it != counters.end() ? it->second : 0.0;
+        }
     };
+
+    static void printInTurn (const char* what, double ratio, double goal)
+    {
+        std::printf ("  %-52s %7.2fx  (goal <= %.2fx)  %s\n", what, ratio, goal, verdict (ratio > 0.0 && ratio <= goal));
+    }
 
     const Result* find (const std::string& name) const
     {
@@ -510,7 +666,7 @@ private:
     // The goals as ratios to the banner decode; 0 for a yardstick without one.
     static double goalAgainstDecode (const std::string& name)
     {
-        const std::map<std::string, double> goals { { "BM_TempoRampTick", 0.05 }, { "BM_RefreshTick", 0.15 }, { "BM_EditorFirstFrame_ColdCache", 1.5 }, { "BM_SecondEditor", 0.3 } };
+        const std::map<std::string, double> goals { { "BM_TempoRampTick", 0.05 }, { "BM_RefreshTick", 0.15 }, { "BM_EditorFirstFrame_FreshProcess", 3.0 }, { "BM_EditorFirstFrame_ColdCache", 1.5 }, { "BM_SecondEditor", 0.3 } };
         const auto it = goals.find (name);
         return it != goals.end() ? it->second : 0.0;
     }
@@ -532,6 +688,9 @@ private:
 
 int main (int argc, char** argv)
 {
+    if (argc == 2 && juce::String (argv[1]) == firstFrameChildFlag)
+        return runFirstFrameChild();
+
     benchmark::Initialize (&argc, argv);
 
     if (benchmark::ReportUnrecognizedArguments (argc, argv))

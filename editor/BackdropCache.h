@@ -5,16 +5,16 @@
 #include <array>
 #include <functional>
 
-// Everything a backdrop is drawn from, compared on every repaint: equal keys draw equal pixels.
+// Everything a backdrop is drawn from, compared on every repaint: equal keys draw equal pixels. The
+// banner picture is always the same embedded one, whether decoded now or again later.
 struct BackdropKey
 {
     static constexpr size_t maxAreas = 9;
 
     juce::Point<int> size;
     std::array<juce::Rectangle<int>, maxAreas> areas {};
-    const juce::ImagePixelData* picture = nullptr;
 
-    bool operator== (const BackdropKey& other) const noexcept { return size == other.size && areas == other.areas && picture == other.picture; }
+    bool operator== (const BackdropKey& other) const noexcept { return size == other.size && areas == other.areas; }
     bool operator!= (const BackdropKey& other) const noexcept { return ! operator== (other); }
 };
 
@@ -22,19 +22,29 @@ struct BackdropKey
 // repaint: a repaint of a few labels or a table then costs a copy of their area, not the gradients,
 // stars, banner and panels beneath them. Drawn at the physical scale of the context it lands in, so a
 // host's content scale or the global scale factor gets a sharp image, not an enlarged one.
+// It can be drawn in two goes: most of it first, and one area that nothing covers (the banner) once
+// the children are painted, so what that area waits for (a picture decoding) is waited for last.
 class BackdropCache
 {
 public:
     using Painter = std::function<void (juce::Graphics&)>;
 
     // Blits the backdrop into g, first drawing it with paintBackdrop (or taking another editor's
-    // identical one) if what it shows or the pixel scale has changed.
-    void draw (juce::Graphics& g, const BackdropKey& key, const Painter& paintBackdrop);
+    // identical one) if what it shows or the pixel scale has changed. True if it was drawn now: it
+    // then waits for complete() before another editor may take it.
+    bool draw (juce::Graphics& g, const BackdropKey& key, const Painter& paintBackdrop);
+
+    // Draws the rest of a backdrop just drawn, clipped to area, and blits that area into g.
+    void complete (juce::Graphics& g, juce::Rectangle<int> area, const Painter& paintRest);
 
     void reset();
     const juce::Image& getImage() const noexcept { return image; }
 
 private:
+    void blit (juce::Graphics& g) const;
+    juce::AffineTransform toPixels (const BackdropKey& key) const;
+
     juce::Image image;
     BackdropKey imageKey;
+    bool completed = false;
 };

@@ -2,13 +2,17 @@
 
 #include "BinaryData.h"
 #include "editor/JuceCompat.h"
+#include "editor/ResidentPages.h"
 
 JUCE_IMPLEMENT_SINGLETON (EmbeddedTypefaces)
 
 EmbeddedTypefaces::EmbeddedTypefaces()
-    : bookFace (juce::Typeface::createSystemTypefaceFor (BinaryData::DejaVuSans_ttf, static_cast<size_t> (BinaryData::DejaVuSans_ttfSize)))
-    , boldFace (juce::Typeface::createSystemTypefaceFor (BinaryData::DejaVuSansBold_ttf, static_cast<size_t> (BinaryData::DejaVuSansBold_ttfSize)))
+    : bookFace (juce::Typeface::createSystemTypefaceFor (BinaryData::OrbivexSans_ttf, static_cast<size_t> (BinaryData::OrbivexSans_ttfSize)))
+    , boldFace (juce::Typeface::createSystemTypefaceFor (BinaryData::OrbivexSansBold_ttf, static_cast<size_t> (BinaryData::OrbivexSansBold_ttfSize)))
 {
+    // The framework keeps a copy of each face, so the binary's own is not needed in memory as well.
+    orbivex::releaseResidentPages (BinaryData::OrbivexSans_ttf, static_cast<size_t> (BinaryData::OrbivexSans_ttfSize));
+    orbivex::releaseResidentPages (BinaryData::OrbivexSansBold_ttf, static_cast<size_t> (BinaryData::OrbivexSansBold_ttfSize));
 }
 
 EmbeddedTypefaces::~EmbeddedTypefaces()
@@ -28,14 +32,15 @@ juce::Font withEmbeddedTypeface (const juce::Font& font)
 {
     const auto& faces = *EmbeddedTypefaces::getInstance();
 
-#if JUCE_WINDOWS && JUCE_MAJOR_VERSION < 8
-    // JUCE 7 on Windows gives a typeface read from memory no style (only the file's full name), so a
-    // font in the bold face says it is plain: the face it already carries tells which it is.
-    if (const auto current = font.getTypefacePtr(); current == faces.getTypeface (true) || current == faces.getTypeface (false))
-        return font;
-#endif
+    // A font already in one of the faces keeps it. Told by its name and style, which no system face
+    // shares: asking a font the framework made (a text box's) for its typeface would resolve the
+    // system's default face first, and with it scan every installed font. The face it carries, not its
+    // style, says which it is: JUCE 7 on Windows gives a typeface read from memory no style, only the
+    // file's full name, so a font in the bold face says it is plain.
+    for (const auto bold : { false, true })
+        if (const auto& face = faces.getTypeface (bold); font.getTypefaceName() == face->getName() && font.getTypefaceStyle() == face->getStyle())
+            return font;
 
-    const auto& typeface = faces.getTypeface (font.isBold());
-    return font.getTypefacePtr() == typeface ? font : withTypeface (font, typeface);
+    return withTypeface (font, faces.getTypeface (font.isBold()));
 }
 }

@@ -3,9 +3,10 @@
 #include <juce_events/juce_events.h>
 #include <juce_graphics/juce_graphics.h>
 
-// The product draws every text of its own in the typeface it carries (DejaVu Sans, Book and Bold),
-// never in whichever face the system would pick: the framework's default sans-serif on Linux is the
-// first installed of a list, and another again on Windows, so the look would follow the machine.
+// The product draws every text of its own in the typeface it carries (Orbivex Sans, Book and Bold:
+// DejaVu Sans cut to the characters the product draws, tools/fonts/), never in whichever face the
+// system would pick: the framework's default sans-serif on Linux is the first installed of a list,
+// and another again on Windows, so the look would follow the machine.
 // Both faces are read from the binary data once per process and kept until the framework shuts down,
 // as the font engine they were made with goes then too.
 class EmbeddedTypefaces final : private juce::DeletedAtShutdown

@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
+#include <optional>
 
 // The few calls that differ between JUCE 7 and JUCE 8, in one place.
 namespace orbivex
@@ -29,6 +30,17 @@ inline juce::Font withTypeface (const juce::Font& font, const juce::Typeface::Pt
     return inTypeface.withExtraKerningFactor (font.getExtraKerningFactor()).withHorizontalScale (font.getHorizontalScale());
 }
 
+// A line's width in a font without laying it out, where the framework has it: JUCE 7's fonts measure
+// from their glyph table; JUCE 8 measures only through a layout, which costs as much as drawing.
+inline std::optional<float> quickLineWidth ([[maybe_unused]] const juce::Font& font, [[maybe_unused]] const juce::String& text)
+{
+#if JUCE_MAJOR_VERSION >= 8
+    return std::nullopt;
+#else
+    return font.getStringWidthFloat (text);
+#endif
+}
+
 // An exact comparison on purpose, where a rounded or restored value must come back bit for bit;
 // JUCE 8 warns on a plain == between floating-point values and offers this, which JUCE 7 lacks.
 template <typename Type>
@@ -38,16 +50,6 @@ constexpr bool exactlyEqual (Type a, Type b)
     return juce::exactlyEqual (a, b);
 #else
     return std::equal_to<Type>() (a, b);
-#endif
-}
-
-// Identifies an image's pixels; the image itself keeps them alive. JUCE 8 hands out a counted pointer.
-inline const juce::ImagePixelData* pixelDataOf (const juce::Image& image)
-{
-#if JUCE_MAJOR_VERSION >= 8
-    return image.getPixelData().get();
-#else
-    return image.getPixelData();
 #endif
 }
 }

@@ -21,6 +21,7 @@ constexpr int refreshPeriodMs = 66;
 constexpr int copiedTicks = 18;
 constexpr float stripCornerSize = 12.0f;
 constexpr float panelCornerSize = 9.0f;
+constexpr int bannerLayerMargin = 2;
 
 juce::Font makeFont (float height, bool bold)
 {
@@ -260,10 +261,11 @@ OrbivexAudioProcessorEditor::OrbivexAudioProcessorEditor (OrbivexAudioProcessor&
     if (const auto options = EditorSettings::makeSettingsOptions(); const auto file = orbivex::settingsFileToOpen (EditorSettings::settingsFilePlace (options)))
         settingsFile = std::make_unique<juce::PropertiesFile> (*file, options);
 
+    // Decoded while the editor is built; the first paint needs it.
+    SharedArtwork::getInstance()->prepareBanner();
+
     const auto size = restoredEditorSize();
     setSize (size.x, size.y);
-
-    bannerImage = SharedArtwork::getInstance()->getBanner();
 
     addAndMakeVisible (logo);
 
@@ -459,6 +461,13 @@ void OrbivexAudioProcessorEditor::showTooltipBubble (const HeaderTooltipRegion& 
 //==============================================================================
 void OrbivexAudioProcessorEditor::timerCallback()
 {
+    // A hidden editor needs no backdrop; it is drawn again when the editor shows.
+    if (! isShowing() && backdrop.getImage().isValid())
+    {
+        backdrop.reset();
+        SharedArtwork::getInstance()->releaseUnusedBackdrop();
+    }
+
     if (copiedTicksRemaining > 0)
     {
         --copiedTicksRemaining;
@@ -493,12 +502,89 @@ void OrbivexAudioProcessorEditor::refreshDisplay()
         statusLabel.setText ("Straight  |  dotted  |  triplet values from " + juce::String (bpm, 2) + " BPM   |   click banner/logo for Note Chart", juce::dontSendNotification);
 
     // Repainting the tables every tick would repaint the starry background under them too; at a
-    // steady tempo nothing in them changes, so they are only refreshed when their rows are rebuilt.
+    // steady tempo nothing in them changes, so they are only refreshed when their rows are rebuilt,
+    // and then only where a value's text was or now is: the header, the note names, the stripes and
+    // the rules stay as they are.
+    if (const auto layout = valueTextsLayout(); ! (layout == shownValueTextsLayout))
+    {
+        shownValueTexts = valueTexts();
+        shownValueTextsLayout = layout;
+    }
+
     if (timingModel.setBpm (bpm))
     {
         timingTable.updateContent();
-        timingTable.repaint();
+        auto now = valueTexts();
+
+        for (const auto& area : valueTextRepaints (shownValueTexts, now))
+            repaint (area);
+
+        shownValueTexts = std::move (now);
     }
+}
+
+OrbivexAudioProcessorEditor::ValueTextsLayout OrbivexAudioProcessorEditor::valueTextsLayout()
+{
+    ValueTextsLayout layout;
+
+    if (! timingTable.isVisible())
+        return layout;
+
+    const auto* rows = timingTable.getViewport();
+    auto& header = timingTable.getHeader();
+    layout.rows = rows->getBounds() + timingTable.getPosition();
+    layout.viewPosition = rows->getViewPosition();
+    layout.rowHeight = timingTable.getRowHeight();
+    layout.numRows = timingModel.getNumRows();
+
+    for (int index = 1; index <= static_cast<int> (layout.columns.size()); ++index)
+    {
+        const auto column = header.getColumnPosition (index);
+        layout.columns[static_cast<size_t> (index - 1)] = { column.getX(), column.getRight() };
+    }
+
+    return layout;
+}
+
+std::vector<juce::Rectangle<int>> OrbivexAudioProcessorEditor::valueTexts()
+{
+    std::vector<juce::Rectangle<int>> areas;
+    const auto layout = valueTextsLayout();
+
+    if (layout.rows.isEmpty())
+        return areas;
+
+    auto& header = timingTable.getHeader();
+    const auto origin = layout.rows.getPosition() - layout.viewPosition;
+
+    for (int row = 0; row < layout.numRows; ++row)
+    {
+        for (int index = 1; index <= static_cast<int> (layout.columns.size()); ++index)
+        {
+            const auto column = layout.columns[static_cast<size_t> (index - 1)];
+            const auto text = timingModel.getTextBounds (row, header.getColumnIdOfIndex (index, true), column.getLength(), layout.rowHeight);
+            areas.push_back ((text + origin + juce::Point<int> (column.getStart(), row * layout.rowHeight)).getIntersection (layout.rows));
+        }
+    }
+
+    return areas;
+}
+
+std::vector<juce::Rectangle<int>> OrbivexAudioProcessorEditor::valueTextRepaints (const std::vector<juce::Rectangle<int>>& before, const std::vector<juce::Rectangle<int>>& after)
+{
+    if (before.size() != after.size())
+    {
+        auto all = before;
+        all.insert (all.end(), after.begin(), after.end());
+        return all;
+    }
+
+    std::vector<juce::Rectangle<int>> areas;
+
+    for (size_t i = 0; i < before.size(); ++i)
+        areas.push_back (before[i].isEmpty() ? after[i] : (after[i].isEmpty() ? before[i] : before[i].getUnion (after[i])));
+
+    return areas;
 }
 
 void OrbivexAudioProcessorEditor::mouseUp (const juce::MouseEvent& event)
@@ -550,16 +636,51 @@ void OrbivexAudioProcessorEditor::copyTableToClipboard()
 void OrbivexAudioProcessorEditor::paint (juce::Graphics& g)
 {
     const BackdropKey key { { getWidth(), getHeight() },
-                            { bannerArea, controlStripArea, brandPanelArea, projectBpmPanelArea, timeSourcePanelArea, manualBpmPanelArea, copyPanelArea, tablePanelArea, footerArea },
-                            orbivex::pixelDataOf (bannerImage) };
-    backdrop.draw (g, key, [this] (juce::Graphics& target) { paintBackdrop (target); });
+                            { bannerArea, controlStripArea, brandPanelArea, projectBpmPanelArea, timeSourcePanelArea, manualBpmPanelArea, copyPanelArea, tablePanelArea, footerArea } };
+
+    // A backdrop drawn now leaves its banner to paintOverChildren, so the picture decodes while the
+    // children paint; where a child covered the banner it is drawn at once instead.
+    const auto bannerLast = bannerIsUncovered();
+    backdropToComplete = backdrop.draw (g, key, [this, bannerLast] (juce::Graphics& target) { paintBackdrop (target, ! bannerLast); });
+
+    if (backdropToComplete && ! bannerLast)
+    {
+        backdropToComplete = false;
+        backdrop.complete (g, {}, [] (juce::Graphics&) {});
+    }
 }
 
-// Everything behind the children: it changes only with the layout, so it is drawn once per size and scale.
-void OrbivexAudioProcessorEditor::paintBackdrop (juce::Graphics& g) const
+// The banner's area with a margin: a clip right at the edge of its outline would cut that edge's
+// anti-aliasing short.
+juce::Rectangle<int> OrbivexAudioProcessorEditor::bannerLayerArea() const
 {
+    return bannerArea.expanded (bannerLayerMargin);
+}
+
+void OrbivexAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
+{
+    if (std::exchange (backdropToComplete, false))
+        backdrop.complete (g, bannerLayerArea(), [this] (juce::Graphics& target) { paintBanner (target); });
+}
+
+bool OrbivexAudioProcessorEditor::bannerIsUncovered() const
+{
+    for (auto* child : getChildren())
+        if (child->isVisible() && child->getBounds().intersects (bannerLayerArea()))
+            return false;
+
+    return true;
+}
+
+// Everything behind the children: it changes only with the layout, so it is drawn once per size and
+// scale. The banner picture is decoded for it (unless another backdrop was drawn moments ago) and let
+// go again soon after: the backdrop holds what it shows. Nothing else overlaps the banner, so drawing
+// it last changes no pixel, and the rest is drawn while the picture decodes.
+void OrbivexAudioProcessorEditor::paintBackdrop (juce::Graphics& g, bool withBanner) const
+{
+    SharedArtwork::getInstance()->prepareBanner();
+
     EditorBackdrop::drawBackground (g, getWidth(), getHeight());
-    EditorBackdrop::drawBanner (g, bannerArea, bannerImage);
     EditorBackdrop::drawPanel (g, controlStripArea, stripCornerSize);
 
     for (const auto& panel : { brandPanelArea, projectBpmPanelArea, timeSourcePanelArea, manualBpmPanelArea, copyPanelArea })
@@ -567,6 +688,16 @@ void OrbivexAudioProcessorEditor::paintBackdrop (juce::Graphics& g) const
 
     EditorBackdrop::drawTablePanel (g, tablePanelArea);
     EditorBackdrop::drawFooterRule (g, footerArea);
+
+    if (withBanner)
+        paintBanner (g);
+}
+
+void OrbivexAudioProcessorEditor::paintBanner (juce::Graphics& g) const
+{
+    auto& artwork = *SharedArtwork::getInstance();
+    EditorBackdrop::drawBanner (g, bannerArea, artwork.getBanner());
+    artwork.releaseBannerSoon();
 }
 
 juce::Rectangle<float> OrbivexAudioProcessorEditor::bannerSourceArea (juce::Rectangle<float> destination, int pictureWidth, int pictureHeight)

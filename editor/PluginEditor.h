@@ -11,7 +11,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <memory>
+#include <vector>
 
 struct EditorLayout;
 
@@ -29,6 +31,7 @@ public:
 
     void mouseUp (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
 
     // Brings every read-out up to date; the timer calls it every tick.
@@ -49,13 +52,38 @@ private:
     void saveEditorSize();
     void showTooltipBubble (const HeaderTooltipRegion& region);
     void placeTooltipRegions (const EditorLayout& layout);
-    void paintBackdrop (juce::Graphics& g) const;
+    void paintBackdrop (juce::Graphics& g, bool withBanner) const;
+    void paintBanner (juce::Graphics& g) const;
+    bool bannerIsUncovered() const;
+    juce::Rectangle<int> bannerLayerArea() const;
+
+    // Where the timing table's value cells draw their texts, in editor coordinates: a new tempo
+    // repaints these (the old texts and the new) and nothing else of the table.
+    struct ValueTextsLayout
+    {
+        juce::Rectangle<int> rows;
+        juce::Point<int> viewPosition;
+        int rowHeight = 0, numRows = 0;
+        std::array<juce::Range<int>, 4> columns {};
+
+        bool operator== (const ValueTextsLayout& other) const noexcept
+        {
+            return rows == other.rows && viewPosition == other.viewPosition && rowHeight == other.rowHeight && numRows == other.numRows && columns == other.columns;
+        }
+    };
+
+    ValueTextsLayout valueTextsLayout();
+    std::vector<juce::Rectangle<int>> valueTexts();
+
+    // What to repaint when the texts move from these areas to those, cell by cell: one rectangle a
+    // cell keeps the clip region the rows are painted through simple.
+    static std::vector<juce::Rectangle<int>> valueTextRepaints (const std::vector<juce::Rectangle<int>>& before, const std::vector<juce::Rectangle<int>>& after);
 
     OrbivexAudioProcessor& audioProcessor;
     std::unique_ptr<juce::PropertiesFile> settingsFile;
     OrbivexLookAndFeel editorLookAndFeel;
-    juce::Image bannerImage;
     BackdropCache backdrop;
+    bool backdropToComplete = false;
 
     ZarnithLogoComponent logo;
     juce::Label brandNameLabel;
@@ -101,6 +129,8 @@ private:
 
     // The window class is private to the editor's source file, so it is owned through its base.
     std::unique_ptr<juce::DocumentWindow> aboutWindow;
+    std::vector<juce::Rectangle<int>> shownValueTexts;
+    ValueTextsLayout shownValueTextsLayout;
     int copiedTicksRemaining = 0;
     bool layoutReady = false;
 

@@ -1,27 +1,89 @@
 #include "editor/SharedArtwork.h"
 
 #include "BinaryData.h"
+#include "editor/ResidentPages.h"
 
 JUCE_IMPLEMENT_SINGLETON (SharedArtwork)
 
+namespace
+{
+// The PNG's own bytes (1.3 MB of the binary) are not needed once it is decoded.
+juce::Image decodeBanner()
+{
+    const auto size = static_cast<size_t> (BinaryData::orbivex_banner_pngSize);
+    auto picture = juce::ImageFileFormat::loadFrom (BinaryData::orbivex_banner_png, size);
+    orbivex::releaseResidentPages (BinaryData::orbivex_banner_png, size);
+    return picture;
+}
+}
+
 SharedArtwork::~SharedArtwork()
 {
+    stopTimer();
+
+    if (pendingBanner.valid())
+        pendingBanner.wait();
+
     clearSingletonInstance();
+}
+
+void SharedArtwork::prepareBanner()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (banner.isValid() || bannerFailed || pendingBanner.valid())
+        return;
+
+    ++numBannerDecodes;
+    pendingBanner = std::async (std::launch::async, decodeBanner);
+
+    // An editor that is never painted does not keep it.
+    startTimer (bannerHoldMs);
 }
 
 const juce::Image& SharedArtwork::getBanner()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    // Tried once: a picture that fails to decode stays null rather than being decoded again each time.
-    if (! bannerLoaded)
+    if (pendingBanner.valid())
     {
-        bannerLoaded = true;
+        banner = pendingBanner.get();
+        bannerFailed = ! banner.isValid();
+    }
+    else if (! banner.isValid() && ! bannerFailed)
+    {
+        // A picture that fails to decode stays null rather than being decoded again each time.
         ++numBannerDecodes;
-        banner = juce::ImageFileFormat::loadFrom (BinaryData::orbivex_banner_png, static_cast<size_t> (BinaryData::orbivex_banner_pngSize));
+        banner = decodeBanner();
+        bannerFailed = ! banner.isValid();
     }
 
     return banner;
+}
+
+void SharedArtwork::releaseBannerSoon()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (holdsBanner())
+        startTimer (bannerHoldMs);
+}
+
+void SharedArtwork::releaseBanner()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    stopTimer();
+
+    if (pendingBanner.valid())
+        pendingBanner.wait();
+
+    pendingBanner = {};
+    banner = {};
+}
+
+void SharedArtwork::timerCallback()
+{
+    releaseBanner();
 }
 
 juce::Image SharedArtwork::findBackdrop (const BackdropKey& key, juce::Point<int> pixelSize) const

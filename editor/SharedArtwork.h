@@ -5,20 +5,38 @@
 #include <juce_events/juce_events.h>
 #include <juce_graphics/juce_graphics.h>
 
-// What every editor in the process draws alike: the banner picture, decoded once, and the last backdrop
-// an editor drew, so another editor at the same size and pixel scale only has to blit it.
+#include <future>
+
+// What every editor in the process draws alike: the banner picture, and the last backdrop an editor
+// drew, so another editor at the same size and pixel scale only has to blit it.
+// The decoded banner (3.4 MB) is only needed to draw a backdrop, which then holds it: it is let go
+// once no backdrop has been drawn for a while, and decoded again for the next one. The wait keeps a
+// resize, which draws a backdrop for every step, from decoding it each time. The decode runs on a
+// thread of its own while the editor is built and the sky is drawn, the two things a backdrop does
+// before it needs the picture.
 // It lives until the framework shuts down (shutdownJuce_GUI deletes it with the other DeletedAtShutdown
-// objects), not just as long as the editors: an editor closed and reopened must not decode again, and no
-// image may outlive the framework, to be reported as a leak or freed after it when the library unloads.
-// Message thread only.
-class SharedArtwork final : private juce::DeletedAtShutdown
+// objects), not just as long as the editors: no image may outlive the framework, to be reported as a
+// leak or freed after it when the library unloads. Message thread only.
+class SharedArtwork final : private juce::DeletedAtShutdown, private juce::Timer
 {
 public:
+    static constexpr int bannerHoldMs = 1000;
+
     SharedArtwork() = default;
     ~SharedArtwork() override;
 
+    // Starts decoding the banner on another thread unless it is held or being decoded already.
+    void prepareBanner();
+
+    // The banner, decoded (or waited for) if it is not held now; null if it does not decode.
     const juce::Image& getBanner();
     int getNumBannerDecodes() const noexcept { return numBannerDecodes; }
+    bool holdsBanner() const noexcept { return banner.isValid() || pendingBanner.valid(); }
+
+    // A backdrop has just been drawn from the banner: it is let go after bannerHoldMs unless another
+    // backdrop needs it first.
+    void releaseBannerSoon();
+    void releaseBanner();
 
     // A backdrop drawn from this key at this size in physical pixels, or a null image.
     juce::Image findBackdrop (const BackdropKey& key, juce::Point<int> pixelSize) const;
@@ -30,8 +48,11 @@ public:
     JUCE_DECLARE_SINGLETON_SINGLETHREADED (SharedArtwork, false)
 
 private:
+    void timerCallback() override;
+
     juce::Image banner;
-    bool bannerLoaded = false;
+    std::future<juce::Image> pendingBanner;
+    bool bannerFailed = false;
     int numBannerDecodes = 0;
 
     juce::Image backdrop;

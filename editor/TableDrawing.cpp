@@ -1,5 +1,7 @@
 #include "editor/TableDrawing.h"
 
+#include "editor/JuceCompat.h"
+
 #include <algorithm>
 
 namespace TableDrawing
@@ -8,6 +10,14 @@ namespace
 {
     constexpr int selectionBarWidth = 2;
     constexpr int separatorMargin = 5;
+
+    // A glyph's anti-aliased edge can reach a pixel past its box.
+    constexpr int textInkMargin = 2;
+
+    juce::Rectangle<int> textArea (const CellStyle& style, int width, int height)
+    {
+        return { style.horizontalInset, style.verticalInset, std::max (0, width - 2 * style.horizontalInset), std::max (0, height - 2 * style.verticalInset) };
+    }
 }
 
 void fillStripe (juce::Graphics& g, int rowNumber, int width, int height)
@@ -34,14 +44,7 @@ void drawCell (juce::Graphics& g, const juce::String& text, const CellStyle& sty
 {
     g.setColour (style.colour);
     g.setFont (style.font);
-    g.drawFittedText (text,
-                      style.horizontalInset,
-                      style.verticalInset,
-                      std::max (0, width - 2 * style.horizontalInset),
-                      std::max (0, height - 2 * style.verticalInset),
-                      juce::Justification::centred,
-                      style.maximumLines,
-                      minimumHorizontalScale);
+    g.drawFittedText (text, textArea (style, width, height), juce::Justification::centred, style.maximumLines, minimumHorizontalScale);
 
     // Cells at most ten pixels high have no room for a separator.
     const auto separatorBottom = height - separatorMargin;
@@ -51,5 +54,30 @@ void drawCell (juce::Graphics& g, const juce::String& text, const CellStyle& sty
         g.setColour (columnSeparator);
         g.drawVerticalLine (width - 1, static_cast<float> (separatorMargin), static_cast<float> (separatorBottom));
     }
+}
+
+// Where drawFittedText puts the text. One line is centred in the area at the font's height, at its
+// own width where it fits (a longer one is squeezed or cut short to the area's). Where the line's
+// width cannot be had without laying the text out, which costs as much again as drawing it (JUCE 8
+// shapes every new text), the band across the whole area holds it. More lines take the arrangement
+// drawFittedText makes, measured instead of drawn.
+juce::Rectangle<int> textBounds (const juce::String& text, const CellStyle& style, int width, int height)
+{
+    const auto area = textArea (style, width, height);
+
+    if (text.isEmpty() || area.isEmpty())
+        return {};
+
+    if (style.maximumLines == 1 && ! text.containsAnyOf ("\r\n"))
+    {
+        const auto areaWidth = static_cast<float> (area.getWidth());
+        const auto lineWidth = juce::jmin (areaWidth, orbivex::quickLineWidth (style.font, text.trim()).value_or (areaWidth));
+        const auto line = area.toFloat().withSizeKeepingCentre (lineWidth, style.font.getHeight());
+        return line.getSmallestIntegerContainer().expanded (textInkMargin).getIntersection (juce::Rectangle<int> (width, height));
+    }
+
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText (style.font, text, static_cast<float> (area.getX()), static_cast<float> (area.getY()), static_cast<float> (area.getWidth()), static_cast<float> (area.getHeight()), juce::Justification::centred, style.maximumLines, minimumHorizontalScale);
+    return glyphs.getBoundingBox (0, -1, true).getSmallestIntegerContainer().expanded (textInkMargin);
 }
 }

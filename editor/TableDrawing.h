@@ -37,4 +37,8 @@ struct CellStyle
 
 // Centred fitted text inside the cell less its insets, then the column separator.
 void drawCell (juce::Graphics& g, const juce::String& text, const CellStyle& style, int width, int height);
+
+// Where drawCell puts the text's pixels in the cell, anti-aliasing included: what has to be painted
+// again when only the text changes.
+juce::Rectangle<int> textBounds (const juce::String& text, const CellStyle& style, int width, int height);
 }

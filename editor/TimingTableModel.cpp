@@ -88,6 +88,14 @@ void TimingTableModel::paintCell (juce::Graphics& g, int rowNumber, int columnId
     TableDrawing::drawCell (g, textOf (rows[static_cast<size_t> (rowNumber)], columnId), styleFor (columnId), width, height);
 }
 
+juce::Rectangle<int> TimingTableModel::getTextBounds (int rowNumber, int columnId, int width, int height) const
+{
+    if (! juce::isPositiveAndBelow (rowNumber, static_cast<int> (rows.size())))
+        return {};
+
+    return TableDrawing::textBounds (textOf (rows[static_cast<size_t> (rowNumber)], columnId), styleFor (columnId), width, height);
+}
+
 void TimingTableModel::cellClicked (int rowNumber, int columnId, const juce::MouseEvent&)
 {
     if (! juce::isPositiveAndBelow (rowNumber, getNumRows()))

@@ -18,6 +18,9 @@ public:
     void paintCell (juce::Graphics& g, int rowNumber, int columnId, int width, int height, bool rowIsSelected) override;
     void cellClicked (int rowNumber, int columnId, const juce::MouseEvent& event) override;
 
+    // Where paintCell draws the cell's text, in a cell of this size; empty for a row it does not have.
+    juce::Rectangle<int> getTextBounds (int rowNumber, int columnId, int width, int height) const;
+
 private:
     std::vector<TimingRow> rows;
     double lastBpm = -1.0;

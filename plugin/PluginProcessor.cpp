@@ -54,10 +54,10 @@ void OrbivexAudioProcessor::prepareToPlay (double, int) {}
 
 void OrbivexAudioProcessor::releaseResources() {}
 
+// No denormal guard: nothing here computes with a sample, and the guard's two writes of the
+// floating-point control register would cost more than the rest of the block together.
 void OrbivexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    juce::ScopedNoDenormals noDenormals;
-
     for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
         buffer.clear (channel, 0, buffer.getNumSamples());
 

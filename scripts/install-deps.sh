@@ -35,7 +35,8 @@ packages=(
     libgtest-dev libbenchmark-dev
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxcomposite-dev libxcursor-dev
     libxext-dev libxinerama-dev libxrandr-dev libxrender-dev libgl-dev
-    fonts-dejavu-core
+    # the faces in assets/fonts/ are cut from DejaVu Sans with fontTools (tools/fonts/cut-faces.py)
+    fonts-dejavu-core python3-fonttools
     # a face the framework would prefer to DejaVu Sans, so the tests see that the product keeps its own
     fonts-liberation
     xvfb xauth xdotool xclip imagemagick x11-utils python3

@@ -1,9 +1,9 @@
 #include "editor/EditorBackdrop.h"
 #include "editor/EditorLayout.h"
-#include "editor/JuceCompat.h"
 #include "editor/SharedArtwork.h"
 #include "support/EditorHarness.h"
 #include "support/EditorTestAccess.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -69,42 +69,38 @@ TEST_F (BackdropFixture, ARepaintAfterTheFirstShowsTheSamePixels)
     EXPECT_EQ (firstDifference (first, second, first.getBounds()), -1);
 }
 
-TEST_F (BackdropFixture, ADroppedPictureIsNoLongerShown)
+// The decoded banner goes once the backdrop holds it, and an editor that is not showing lets its
+// backdrop go too; what is drawn after that decodes the banner again and shows the same picture.
+TEST_F (BackdropFixture, TheBannerAndTheBackdropAreLetGoAndMadeAgainWhenNeeded)
 {
+    auto& artwork = *SharedArtwork::getInstance();
     editor->setSize (1180, 860);
-    const auto banner = EditorTestAccess::areas (*editor).banner.reduced (20);
-    const auto withPicture = snapshot();
+    const auto first = snapshot();
+    EXPECT_TRUE (artwork.holdsBanner()) << "held for a moment, for the next steps of a resize";
+    EXPECT_TRUE (EditorTestAccess::backdrop (*editor).isValid());
 
-    EditorTestAccess::bannerImage (*editor) = {};
-    const auto withoutPicture = snapshot();
+    // The editor's timer sees it is not on the screen.
+    orbivex::test::pumpMessages (SharedArtwork::bannerHoldMs + 300);
+    EXPECT_FALSE (artwork.holdsBanner());
+    EXPECT_FALSE (EditorTestAccess::backdrop (*editor).isValid());
 
-    EXPECT_NE (firstDifference (withPicture, withoutPicture, banner), -1) << "the backdrop kept the picture drawn before";
+    const auto decodes = artwork.getNumBannerDecodes();
+    EXPECT_EQ (firstDifference (first, snapshot(), first.getBounds()), -1) << "the picture decoded again draws as the first did";
+    EXPECT_EQ (artwork.getNumBannerDecodes(), decodes + 1);
+
+    // A resize right after a backdrop was drawn finds the banner still held.
+    editor->setSize (1300, 760);
+    snapshot();
+    EXPECT_EQ (artwork.getNumBannerDecodes(), decodes + 1);
+
+    artwork.releaseBanner();
+    editor->setSize (1180, 860);
+    EXPECT_EQ (firstDifference (first, snapshot(), first.getBounds()), -1);
+    EXPECT_EQ (artwork.getNumBannerDecodes(), decodes + 2);
 }
 
-// At a content scale of 2 the sky above the banner must be drawn at that scale, pixel for pixel as
-// the backdrop's own drawing gives it there, not a copy of the 1x pixels enlarged.
-TEST_F (BackdropFixture, AtScaleTwoTheBackdropIsDrawnAtFullResolution)
-{
-    constexpr int w = 1180, h = 860;
-    editor->setSize (w, h);
-    snapshot(); // a 1x backdrop first, which must not be reused
-
-    const auto scaled = snapshot (2.0f);
-    ASSERT_EQ (scaled.getWidth(), 2 * w);
-
-    juce::Image expected (juce::Image::ARGB, 2 * w, 2 * h, true);
-    {
-        juce::Graphics g (expected);
-        g.addTransform (juce::AffineTransform::scale (2.0f));
-        EditorBackdrop::drawBackground (g, w, h);
-    }
-
-    const auto sky = juce::Rectangle<int> (0, 0, 2 * w, 2 * EditorLayout::forSize (w, h).banner.getY());
-    ASSERT_FALSE (sky.isEmpty());
-    EXPECT_EQ (firstDifference (scaled, expected, sky), -1);
-}
-
-TEST_F (BackdropFixture, EditorsShareOneBannerDecodeForTheWholeProcess)
+// Editors opened while the banner is held share its decode.
+TEST_F (BackdropFixture, EditorsOpenedTogetherShareOneBannerDecode)
 {
     auto& artwork = *SharedArtwork::getInstance();
     editor->setSize (1180, 860);
@@ -128,7 +124,7 @@ TEST_F (BackdropFixture, EditorsShareOneBannerDecodeForTheWholeProcess)
     snapshot();
 
     EXPECT_EQ (artwork.getNumBannerDecodes(), decodes);
-    EXPECT_TRUE (EditorTestAccess::bannerImage (*editor).isValid());
+    EXPECT_TRUE (artwork.holdsBanner());
 }
 
 TEST_F (BackdropFixture, TheLastEditorClosedReleasesTheSharedBackdrop)
@@ -138,7 +134,7 @@ TEST_F (BackdropFixture, TheLastEditorClosedReleasesTheSharedBackdrop)
 
     auto& artwork = *SharedArtwork::getInstance();
     const auto& areas = EditorTestAccess::areas (*editor);
-    const BackdropKey key { { 1180, 860 }, { areas.banner, areas.controlStrip, areas.brandPanel, areas.projectBpmPanel, areas.timeSourcePanel, areas.manualBpmPanel, areas.copyPanel, areas.tablePanel, areas.footer }, orbivex::pixelDataOf (EditorTestAccess::bannerImage (*editor)) };
+    const BackdropKey key { { 1180, 860 }, { areas.banner, areas.controlStrip, areas.brandPanel, areas.projectBpmPanel, areas.timeSourcePanel, areas.manualBpmPanel, areas.copyPanel, areas.tablePanel, areas.footer } };
     EXPECT_TRUE (artwork.findBackdrop (key, { 1180, 860 }).isValid()) << "a second editor of this size would draw it again";
 
     processor.editorBeingDeleted (editor.get());

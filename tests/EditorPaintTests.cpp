@@ -1,7 +1,10 @@
+#include "editor/EditorBackdrop.h"
 #include "editor/Palette.h"
+#include "editor/SharedArtwork.h"
 #include "support/EditorHarness.h"
 #include "support/EditorTestAccess.h"
 #include "support/PixelProbe.h"
+#include "support/TestPlayHead.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +14,25 @@ using orbivex::test::pixelIs;
 
 struct PaintFixture : orbivex::test::EditorHarness
 {
-    // The editor's own background only, without the children drawn over it.
+    // The editor's own background only, without the children drawn over it (a backdrop drawn anew
+    // gets its banner after them).
     juce::Image paintBackground()
     {
         juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
         juce::Graphics g (image);
         editor->paint (g);
+        editor->paintOverChildren (g);
+        return image;
+    }
+
+    // The sky and the banner as the editor's backdrop draws them, with this picture in the banner (a
+    // null one where the picture does not decode).
+    juce::Image paintBanner (const juce::Image& picture) const
+    {
+        juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+        juce::Graphics g (image);
+        EditorBackdrop::drawBackground (g, editor->getWidth(), editor->getHeight());
+        EditorBackdrop::drawBanner (g, EditorTestAccess::areas (*editor).banner, picture);
         return image;
     }
 };
@@ -94,11 +110,9 @@ TEST_F (PaintFixture, FramePanelsAndFooterLineHaveTheirColours)
 TEST_F (PaintFixture, BannerKeepsItsBackingShadingAndOutlinesWithoutThePicture)
 {
     editor->setSize (1180, 860);
-    const auto withPicture = paintBackground();
+    const auto withPicture = paintBanner (SharedArtwork::getInstance()->getBanner());
     const auto banner = EditorTestAccess::areas (*editor).banner;
-
-    EditorTestAccess::bannerImage (*editor) = {};
-    const auto without = paintBackground();
+    const auto without = paintBanner ({});
 
     // The backing shows in the upper half, where no shading falls.
     EXPECT_TRUE (pixelIs (without, banner.getCentreX(), banner.getY() + 30, juce::Colour (0xFF031018), 1));
@@ -119,14 +133,15 @@ TEST_F (PaintFixture, BannerKeepsItsBackingShadingAndOutlinesWithoutThePicture)
 TEST_F (PaintFixture, BannerShowsTheEmbeddedPicture)
 {
     editor->setSize (1180, 860);
-    const auto& picture = EditorTestAccess::bannerImage (*editor);
+    const auto& picture = SharedArtwork::getInstance()->getBanner();
     ASSERT_TRUE (picture.isValid());
     EXPECT_EQ (picture.getWidth(), 2048);
     EXPECT_EQ (picture.getHeight(), 430);
 
-    const auto withPicture = paintBackground();
-    EditorTestAccess::bannerImage (*editor) = {};
-    const auto without = paintBackground();
+    // What the editor itself paints shows the picture, as the backdrop drawn with it does.
+    const auto painted = paintBackground();
+    const auto withPicture = paintBanner (picture);
+    const auto without = paintBanner ({});
     const auto banner = EditorTestAccess::areas (*editor).banner.reduced (8);
 
     int differing = 0;
@@ -136,5 +151,82 @@ TEST_F (PaintFixture, BannerShowsTheEmbeddedPicture)
             differing += withPicture.getPixelAt (x, y) != without.getPixelAt (x, y) ? 1 : 0;
 
     EXPECT_GT (differing, 100);
+
+    for (int y = banner.getY(); y < banner.getBottom(); y += 7)
+        for (int x = banner.getX(); x < banner.getRight(); x += 7)
+            ASSERT_EQ (painted.getPixelAt (x, y), withPicture.getPixelAt (x, y)) << x << ", " << y;
+}
+
+// A new tempo repaints where the value texts were and now are, and the labels whose text changed
+// repaint themselves: painting just that over the old frame must give the new frame.
+TEST_F (PaintFixture, ATempoChangeRepaintsEverythingItChanges)
+{
+    struct Size
+    {
+        int w, h;
+    };
+
+    orbivex::test::TestPlayHead playHead;
+    processor.setPlayHead (&playHead);
+    juce::AudioBuffer<float> buffer (2, 32);
+    buffer.clear();
+    juce::MidiBuffer midi;
+
+    const auto paintAll = [this] {
+        juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+        juce::Graphics g (image);
+        editor->paintEntireComponent (g, true);
+        return image;
+    };
+
+    const auto labels = [this] {
+        std::vector<std::pair<juce::Label*, juce::String>> texts;
+
+        for (auto* child : editor->getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                texts.emplace_back (label, label->getText());
+
+        return texts;
+    };
+
+    // The smallest size scrolls the table; the largest tempos squeeze or cut their texts short.
+    for (const auto size : { Size { 1180, 860 }, Size { 1040, 620 }, Size { 1600, 1250 } })
+    {
+        editor->setSize (size.w, size.h);
+        auto frame = paintAll();
+
+        for (const auto bpm : { 137.53, 20.0, 300.0, 1.0, 99999.99, 1.0e12, 64.0, 64.004 })
+        {
+            SCOPED_TRACE (juce::String (size.w) + " x " + juce::String (size.h) + " at " + juce::String (bpm));
+            playHead.setBpm (bpm);
+            processor.processBlock (buffer, midi);
+
+            const auto labelsBefore = labels();
+            const auto before = EditorTestAccess::valueTexts (*editor);
+            editor->refreshDisplay();
+            auto repainted = EditorTestAccess::valueTextRepaints (before, EditorTestAccess::valueTexts (*editor));
+
+            for (const auto& [label, text] : labelsBefore)
+                if (label->getText() != text)
+                    repainted.add (label->getBounds());
+
+            {
+                juce::Graphics g (frame);
+                g.reduceClipRegion (repainted);
+                editor->paintEntireComponent (g, true);
+            }
+
+            const auto expected = paintAll();
+            int differing = 0;
+
+            for (int y = 0; y < frame.getHeight(); ++y)
+                for (int x = 0; x < frame.getWidth(); ++x)
+                    differing += frame.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+
+            EXPECT_EQ (differing, 0);
+        }
+    }
+
+    processor.setPlayHead (nullptr);
 }
 }

@@ -1,10 +1,13 @@
+#include "BinaryData.h"
 #include "plugin/XmlReaderGuard.h"
 #include "support/HangWatchdog.h"
 
 #include <gtest/gtest.h>
 
 #include <juce_data_structures/juce_data_structures.h>
+#include <juce_graphics/juce_graphics.h>
 
+#include <cstdlib>
 #include <string>
 
 // The framework's own readers, as the build's patched copy has them: each case here crashed, hung
@@ -246,4 +249,33 @@ TEST (FrameworkFixes, SettingsWhosePluginStateCountDoesNotMatchItsTextAreRefused
 
     folder.deleteRecursively();
 }
+
+#if JUCE_LINUX
+// A face made from memory needs no list of the system's fonts. The framework used to scan every font
+// folder as it made its first such face, before any font was asked for by name; a folder that gets a
+// font only after the face is made shows whether it did.
+TEST (FrameworkFixes, AFaceFromMemoryScansNoFontFolder)
+{
+    const auto folder = juce::File::createTempFile ("fonts");
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_EQ (setenv ("JUCE_FONT_PATH", folder.getFullPathName().toRawUTF8(), 1), 0);
+
+    const juce::ScopeGuard restore { [&folder] {
+        unsetenv ("JUCE_FONT_PATH");
+        folder.deleteRecursively();
+    } };
+
+    const auto face = juce::Typeface::createSystemTypefaceFor (BinaryData::OrbivexSans_ttf, static_cast<size_t> (BinaryData::OrbivexSans_ttfSize));
+    ASSERT_NE (face, nullptr);
+    EXPECT_EQ (face->getName(), "Orbivex Sans");
+
+    ASSERT_TRUE (folder.getChildFile ("Late.ttf").replaceWithData (BinaryData::OrbivexSansBold_ttf, static_cast<size_t> (BinaryData::OrbivexSansBold_ttfSize)));
+    const auto names = juce::Font::findAllTypefaceNames();
+
+    if (! names.isEmpty() && ! names.contains ("Orbivex Sans"))
+        GTEST_SKIP() << "fonts were listed by name earlier in this process, from the system's folders";
+
+    EXPECT_EQ (names.joinIntoString (", "), "Orbivex Sans") << "the font folder was scanned before any font was asked for by name";
+}
+#endif
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -601,6 +602,60 @@ TEST_F (ProcessorFixture, PassesAudioAndMidiThroughUntouched)
         EXPECT_EQ (actual.samplePosition, expected.samplePosition);
         EXPECT_EQ (actual.getMessage().getDescription(), expected.getMessage().getDescription());
     }
+}
+
+// The processor does no arithmetic on the audio, so it needs no guard against denormals: what a host
+// sends comes back bit for bit, denormals, signed zeros, infinities and NaNs with their payloads alike.
+TEST_F (ProcessorFixture, PassesDenormalAndNonFiniteSamplesThroughBitForBit)
+{
+    const juce::uint32 patterns[] = {
+        0x00000001u, // the smallest denormal
+        0x80000001u,
+        0x007fffffu, // the largest denormal
+        0x807fffffu,
+        0x00400000u,
+        0x80000000u, // -0
+        0x7f800000u, // +infinity
+        0xff800000u,
+        0x7fc00000u, // a quiet NaN
+        0xffc00001u, // a negative quiet NaN with a payload
+        0x7f800001u, // a signalling NaN
+        0x7fbfffffu,
+        0x00800000u, // the smallest normal number
+        0x7f7fffffu, // the largest
+    };
+
+    const auto bitsOf = [] (float value) {
+        juce::uint32 bits;
+        std::memcpy (&bits, &value, sizeof (bits));
+        return bits;
+    };
+
+    constexpr int numSamples = 256;
+    juce::AudioBuffer<float> buffer (2, numSamples);
+
+    for (int c = 0; c < 2; ++c)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto bits = patterns[static_cast<size_t> (i + c) % std::size (patterns)];
+            float value;
+            std::memcpy (&value, &bits, sizeof (value));
+            buffer.setSample (c, i, value);
+        }
+    }
+
+    juce::MidiBuffer midi;
+    playHead.setBpm (140.0);
+    processor.processBlock (buffer, midi);
+    playHead.clearBpm();
+    processor.processBlock (buffer, midi);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < numSamples; ++i)
+            ASSERT_EQ (bitsOf (buffer.getSample (c, i)), patterns[static_cast<size_t> (i + c) % std::size (patterns)]) << "channel " << c << " sample " << i;
+
+    EXPECT_EQ (processor.getEffectiveBpm(), 140.0);
 }
 
 // Only a processor that accepted mono in, stereo out could see more outputs than inputs.

@@ -154,9 +154,9 @@ TEST_P (TypefaceFixture, DrawsInTheEmbeddedFacesOnly)
     const auto& boldFace = EmbeddedTypefaces::getInstance()->getTypeface (true);
     ASSERT_NE (bookFace, nullptr);
     ASSERT_NE (boldFace, nullptr);
-    EXPECT_EQ (bookFace->getName(), "DejaVu Sans");
+    EXPECT_EQ (bookFace->getName(), "Orbivex Sans");
     EXPECT_EQ (bookFace->getStyle(), "Book");
-    EXPECT_EQ (boldFace->getName(), "DejaVu Sans");
+    EXPECT_EQ (boldFace->getName(), "Orbivex Sans");
     EXPECT_EQ (boldFace->getStyle(), "Bold");
 
     const auto& part = drawingParts[GetParam()];

@@ -24,7 +24,7 @@ struct EditorTestAccess
             *r = {};
     }
 
-    static juce::Image& bannerImage (Editor& e) { return e.bannerImage; }
+    static const juce::Image& backdrop (const Editor& e) { return e.backdrop.getImage(); }
     static juce::TableListBox& timingTable (Editor& e) { return e.timingTable; }
     static juce::TableListBox& noteChartTable (Editor& e) { return e.noteChartTable; }
     static juce::Label& bpmValue (Editor& e) { return e.bpmValueLabel; }
@@ -42,6 +42,20 @@ struct EditorTestAccess
     static juce::DocumentWindow* aboutWindow (Editor& e) { return e.aboutWindow.get(); }
     static juce::PropertiesFile* settingsFile (Editor& e) { return e.settingsFile.get(); }
     static void tick (Editor& e) { e.timerCallback(); }
+
+    // Where the timing table's value texts are drawn now, and what a new tempo repaints of them, as
+    // the rectangles the editor hands the window.
+    static std::vector<juce::Rectangle<int>> valueTexts (Editor& e) { return e.valueTexts(); }
+
+    static juce::RectangleList<int> valueTextRepaints (const std::vector<juce::Rectangle<int>>& before, const std::vector<juce::Rectangle<int>>& after)
+    {
+        juce::RectangleList<int> areas;
+
+        for (const auto& area : Editor::valueTextRepaints (before, after))
+            areas.add (area);
+
+        return areas;
+    }
 
     static HeaderTooltipRegion& region (Editor& e, int columnId)
     {
