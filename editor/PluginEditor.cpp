@@ -1,8 +1,8 @@
 #include "editor/PluginEditor.h"
 
-#include "BinaryData.h"
 #include "core/NoteChart.h"
 #include "core/TimingCalculator.h"
+#include "editor/AboutWindow.h"
 #include "editor/EditorBackdrop.h"
 #include "editor/EditorLayout.h"
 #include "editor/EditorSettings.h"
@@ -11,7 +11,6 @@
 #include "editor/Palette.h"
 #include "editor/SharedArtwork.h"
 #include "editor/TableColumns.h"
-#include "facts/SpaceFacts.h"
 #include "plugin/ParameterIds.h"
 #include "plugin/XmlReaderGuard.h"
 
@@ -70,179 +69,6 @@ void configureTable (juce::TableListBox& table, juce::TableListBoxModel& model, 
     scrollBar.setColour (juce::ScrollBar::trackColourId, Palette::navy.brighter (0.05f));
 }
 
-//==============================================================================
-// The About window keeps the framework's look for its buttons, in the product's typeface.
-class AboutLookAndFeel final : public juce::LookAndFeel_V4
-{
-public:
-    juce::Font getTextButtonFont (juce::TextButton& button, int buttonHeight) override
-    {
-        return orbivex::withEmbeddedTypeface (juce::LookAndFeel_V4::getTextButtonFont (button, buttonHeight));
-    }
-};
-
-class OrbivexAboutContent final : public juce::Component
-{
-public:
-    explicit OrbivexAboutContent (juce::Image picture)
-        : aboutImage (std::move (picture))
-        , dayIndex (dayOfYearIndex())
-    {
-        setLookAndFeel (&lookAndFeel);
-        addAndMakeVisible (previousButton);
-        addAndMakeVisible (nextButton);
-        previousButton.setButtonText ("< PREVIOUS");
-        nextButton.setButtonText ("NEXT >");
-
-        for (auto* button : { &previousButton, &nextButton })
-        {
-            button->setColour (juce::TextButton::buttonColourId, Palette::deepTeal);
-            button->setColour (juce::TextButton::buttonOnColourId, Palette::deepTeal.brighter (0.08f));
-            button->setColour (juce::TextButton::textColourOffId, Palette::mint);
-            button->setColour (juce::TextButton::textColourOnId, Palette::mint);
-        }
-
-        previousButton.onClick = [this] { step (-1); };
-        nextButton.onClick = [this] { step (1); };
-        describeEntry();
-    }
-
-    ~OrbivexAboutContent() override { setLookAndFeel (nullptr); }
-
-    void paint (juce::Graphics& g) override
-    {
-        const auto w = getWidth();
-        auto area = getLocalBounds();
-        const auto& fact = getSpaceFact (dayIndex);
-
-        g.fillAll (Palette::abyss);
-
-        auto header = area.removeFromTop (118).reduced (22, 12);
-        drawText (g, "ORBIVEX", header.removeFromTop (38), Palette::mint, 29.0f, juce::Font::bold);
-        // A fixed text of the About design, not the product's version: it does not follow releases.
-        drawText (g, "Build 0.1.9", header.removeFromTop (26), Palette::ice.withAlpha (static_cast<juce::uint8> (240)), 15.5f, juce::Font::bold);
-        drawText (g, juce::String (juce::CharPointer_UTF8 ("Zarnith Audio \xc2\xa9 2026")), header.removeFromTop (24), Palette::mist, 14.5f, juce::Font::plain);
-
-        if (aboutImage.isValid())
-        {
-            const auto pictureHeight = juce::roundToInt (static_cast<float> (w) * static_cast<float> (aboutImage.getHeight()) / static_cast<float> (aboutImage.getWidth()));
-            const auto band = area.removeFromTop (pictureHeight);
-
-            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-            g.drawImage (aboutImage, band.toFloat(), juce::RectanglePlacement::stretchToFit);
-        }
-
-        area.removeFromTop (18);
-
-        const auto textRow = [&area, w] (int height) {
-            const auto row = area.removeFromTop (height);
-            return juce::Rectangle<int> (24, row.getY(), juce::jmax (0, w - 48), row.getHeight());
-        };
-
-        const auto accent = fact.isTheory ? Palette::violet : Palette::cyan;
-        drawText (g, fact.isTheory ? "SPACE THEORY OF THE DAY" : "SPACE FACT OF THE DAY", textRow (34), fact.isTheory ? Palette::violet : Palette::amber, 19.0f, juce::Font::bold);
-        drawText (g, dayLine (dayIndex), textRow (24), Palette::mist.withAlpha (static_cast<juce::uint8> (224)), 12.5f, juce::Font::bold);
-
-        if (fact.isTheory)
-            drawText (g, "CONJECTULATIVE ZONE - speculative / unconfirmed idea", textRow (24), Palette::violet.withAlpha (static_cast<juce::uint8> (219)), 12.5f, juce::Font::italic);
-        else
-            area.removeFromTop (8);
-
-        area.removeFromTop (8);
-        area.removeFromBottom (52);
-
-        const juce::Rectangle<int> panel (34, area.getY() + 8, juce::jmax (0, w - 68), juce::jmax (0, area.getHeight() - 16));
-        g.setColour (Palette::deepTeal.withAlpha (static_cast<juce::uint8> (173)));
-        g.fillRoundedRectangle (panel.toFloat(), 10.0f);
-        g.setColour (accent.withAlpha (static_cast<juce::uint8> (64)));
-        g.drawRoundedRectangle (panel.toFloat().reduced (0.5f), 10.0f, 1.0f);
-
-        g.setColour (Palette::ice.withAlpha (static_cast<juce::uint8> (245)));
-        g.setFont (orbivex::makeDefaultFont (15.5f, juce::Font::plain));
-        g.drawFittedText (fact.text, panel.reduced (20, 14), juce::Justification::centred, 8, 0.8f);
-    }
-
-    void resized() override
-    {
-        const auto w = getWidth();
-        const auto h = getHeight();
-        const auto stripHeight = juce::jmax (0, h - 28);
-        const auto buttonHeight = juce::jmin (38, stripHeight);
-        const auto y = 14 + stripHeight - buttonHeight;
-        const auto rowWidth = juce::jmax (0, w - 48);
-        const auto buttonWidth = juce::jmin (150, rowWidth / 3);
-
-        previousButton.setBounds (24, y, juce::jmin (rowWidth, buttonWidth), buttonHeight);
-        const auto nextWidth = juce::jmin (buttonWidth, rowWidth - previousButton.getWidth());
-        nextButton.setBounds (24 + rowWidth - nextWidth, y, nextWidth, buttonHeight);
-    }
-
-private:
-    static void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> box, juce::Colour colour, float height, int style)
-    {
-        g.setColour (colour);
-        g.setFont (orbivex::makeDefaultFont (height, style));
-        g.drawFittedText (text, box, juce::Justification::centred, 1);
-    }
-
-    void step (int delta)
-    {
-        dayIndex = wrapFactIndex (dayIndex + delta);
-        describeEntry();
-        repaint();
-    }
-
-    static juce::String dayLine (int index) { return "DAY " + juce::String (index + 1) + " OF " + juce::String (numSpaceFacts); }
-
-    // Screen readers get the painted texts too.
-    void describeEntry()
-    {
-        setTitle (dayLine (dayIndex));
-        setDescription (getSpaceFact (dayIndex).text);
-    }
-
-    AboutLookAndFeel lookAndFeel;
-    juce::Image aboutImage;
-    int dayIndex;
-    juce::TextButton previousButton;
-    juce::TextButton nextButton;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrbivexAboutContent)
-};
-
-class OrbivexAboutWindow final : public juce::DocumentWindow
-{
-public:
-    OrbivexAboutWindow (juce::Image picture, std::function<void()> closeCallback)
-        : juce::DocumentWindow ("About Orbivex", Palette::navy, juce::DocumentWindow::closeButton, true)
-        , onClose (std::move (closeCallback))
-    {
-        setUsingNativeTitleBar (true);
-        setResizable (true, false);
-        setResizeLimits (600, 700, 1100, 980);
-        // The content needs a size before the window fits itself around it; placement resizes both.
-        auto content = std::make_unique<OrbivexAboutContent> (std::move (picture));
-        content->setSize (820, 900);
-        setContentOwned (content.release(), true);
-    }
-
-    ~OrbivexAboutWindow() override = default;
-
-    // Deleting the window inside its own button callback would pull the button out from under
-    // the framework, so the owner is asked to do it once the event has finished.
-    void closeButtonPressed() override
-    {
-        setVisible (false);
-
-        if (onClose)
-            juce::MessageManager::callAsync (onClose);
-    }
-
-    std::function<void()> onClose;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrbivexAboutWindow)
-};
 }
 
 //==============================================================================
@@ -715,33 +541,14 @@ void OrbivexAudioProcessorEditor::showAboutWindow()
         return;
     }
 
-    auto picture = juce::ImageCache::getFromMemory (BinaryData::orbivex_about_space_png, BinaryData::orbivex_about_space_pngSize);
-
     // The close is queued; by the time it runs the editor may be gone, or the window shown again.
     auto closeCallback = [safeEditor = juce::Component::SafePointer<OrbivexAudioProcessorEditor> (this)] {
         if (safeEditor != nullptr && safeEditor->aboutWindow != nullptr && ! safeEditor->aboutWindow->isVisible())
             safeEditor->aboutWindow.reset();
     };
 
-    aboutWindow = std::make_unique<OrbivexAboutWindow> (std::move (picture), std::move (closeCallback));
-
-    const auto editorBounds = getScreenBounds();
-    const auto& displays = juce::Desktop::getInstance().getDisplays();
-    const auto* display = displays.getDisplayForRect (editorBounds);
-
-    if (display == nullptr)
-        display = displays.getPrimaryDisplay();
-
-    const auto workArea = display != nullptr ? display->userArea : editorBounds.expanded (40);
-    const auto width = juce::jlimit (600, 820, workArea.getWidth() - 60);
-    const auto height = juce::jlimit (700, 900, workArea.getHeight() - 60);
-    const juce::Rectangle<int> centred (editorBounds.getX() + editorBounds.getWidth() / 2 - width / 2,
-                                        editorBounds.getY() + editorBounds.getHeight() / 2 - height / 2,
-                                        width,
-                                        height);
-
-    // Placed by the program, so on a small display the window may be below its own resize minimum.
-    aboutWindow->setBounds (centred.constrainedWithin (workArea.reduced (20)));
+    aboutWindow = std::make_unique<OrbivexAboutWindow> (std::move (closeCallback));
+    aboutWindow->placeOver (getScreenBounds());
     aboutWindow->setVisible (true);
     aboutWindow->toFront (true);
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 struct EditorLayout;
+class OrbivexAboutWindow;
 
 enum class EditorView : int
 {
@@ -127,8 +128,7 @@ private:
     juce::Rectangle<int> tablePanelArea;
     juce::Rectangle<int> footerArea;
 
-    // The window class is private to the editor's source file, so it is owned through its base.
-    std::unique_ptr<juce::DocumentWindow> aboutWindow;
+    std::unique_ptr<OrbivexAboutWindow> aboutWindow;
     std::vector<juce::Rectangle<int>> shownValueTexts;
     ValueTextsLayout shownValueTextsLayout;
     int copiedTicksRemaining = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/AboutWindow.h"
 #include "editor/PluginEditor.h"
 #include "editor/TableColumns.h"
 
