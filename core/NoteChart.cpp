@@ -17,10 +17,10 @@ juce::String frequencyText (int noteIndex, int octave)
 
 juce::String NoteChart::octaveColumnTitle (int octave) { return octaveTitlePrefix + juce::String (octave); }
 
-const std::array<juce::String, 12>& noteNames()
+const std::array<juce::String, NoteChart::numNotes>& noteNames()
 {
     // A function-local static, so a first call from two threads at once is safe.
-    static const std::array<juce::String, 12> names { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+    static const std::array<juce::String, NoteChart::numNotes> names { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
     return names;
 }
 

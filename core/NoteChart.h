@@ -4,10 +4,7 @@
 
 #include <array>
 
-// Sharps only, C first.
-const std::array<juce::String, 12>& noteNames();
-
-// The chart's columns: the note name, then one per octave from 0.
+// The chart's rows, one per note, and its columns: the note name, then one per octave from 0.
 namespace NoteChart
 {
 constexpr int numNotes = 12;
@@ -20,6 +17,9 @@ inline constexpr const char* octaveTitlePrefix = "OCTAVE ";
 constexpr int octaveColumnId (int octave) { return firstOctaveColumnId + octave; }
 juce::String octaveColumnTitle (int octave);
 }
+
+// Sharps only, C first.
+const std::array<juce::String, NoteChart::numNotes>& noteNames();
 
 double noteFrequency (int noteIndex, int octave);
 juce::String noteChartCellText (int row, int columnId);

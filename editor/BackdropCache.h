@@ -1,18 +1,17 @@
 #pragma once
 
+#include "editor/EditorLayout.h"
+
 #include <juce_graphics/juce_graphics.h>
 
-#include <array>
 #include <functional>
 
 // Everything a backdrop is drawn from, compared on every repaint: equal keys draw equal pixels. The
 // banner picture is always the same embedded one, whether decoded now or again later.
 struct BackdropKey
 {
-    static constexpr size_t maxAreas = 9;
-
     juce::Point<int> size;
-    std::array<juce::Rectangle<int>, maxAreas> areas {};
+    EditorAreas areas;
 
     bool operator== (const BackdropKey& other) const noexcept { return size == other.size && areas == other.areas; }
     bool operator!= (const BackdropKey& other) const noexcept { return ! operator== (other); }

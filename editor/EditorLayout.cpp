@@ -1,5 +1,10 @@
 #include "editor/EditorLayout.h"
 
+#include "core/NoteChart.h"
+#include "core/TimingCalculator.h"
+
+#include <tuple>
+
 namespace
 {
 constexpr int outerMargin = 18;
@@ -47,20 +52,20 @@ constexpr int versionWidth = 78;
 constexpr int tableChrome = 4;
 constexpr int columnStretchSlack = 2;
 
-constexpr int timingRowCount = 10;
+constexpr auto timingRowCount = static_cast<int> (noteDivisions.size());
 constexpr int minimumTimingRowHeight = 42;
 constexpr int maximumTimingRowHeight = 62;
 constexpr int minimumTimingWidth = 400;
 constexpr float timingEdgeFraction = 0.14f;
 
-constexpr int chartRowCount = 12;
+constexpr int chartRowCount = NoteChart::numNotes;
 constexpr int minimumChartRowHeight = 34;
 constexpr int maximumChartRowHeight = 48;
 constexpr int minimumChartWidth = 700;
 constexpr float chartNoteFraction = 0.08f;
 constexpr int minimumChartNoteWidth = 72;
 constexpr int maximumChartNoteWidth = 100;
-constexpr int chartOctaveColumns = 9;
+constexpr int chartOctaveColumns = NoteChart::numOctaves;
 
 constexpr int bubbleHeight = 30;
 constexpr int bubbleMargin = 8;
@@ -128,6 +133,15 @@ EditorLayout::Table noteChartTable (juce::Rectangle<int> table)
 }
 }
 
+bool EditorAreas::operator== (const EditorAreas& other) const noexcept
+{
+    const auto tied = [] (const EditorAreas& a) {
+        return std::tie (a.bannerArea, a.controlStripArea, a.brandPanelArea, a.projectBpmPanelArea, a.timeSourcePanelArea, a.manualBpmPanelArea, a.copyPanelArea, a.tablePanelArea, a.footerArea);
+    };
+
+    return tied (*this) == tied (other);
+}
+
 EditorLayout EditorLayout::forSize (int width, int height)
 {
     EditorLayout l;
@@ -136,45 +150,45 @@ EditorLayout EditorLayout::forSize (int width, int height)
     const auto compact = height < compactHeight;
 
     auto area = juce::Rectangle<int> (width, height).reduced (outerMargin);
-    l.banner = area.removeFromTop (bannerHeight);
+    l.bannerArea = area.removeFromTop (bannerHeight);
     area.removeFromTop (band.gapBelowBanner);
-    l.controlStrip = area.removeFromTop (band.stripHeight);
+    l.controlStripArea = area.removeFromTop (band.stripHeight);
     area.removeFromTop (band.gapBelowStrip);
-    l.footer = area.removeFromBottom (compact ? compactFooterHeight : footerHeight);
+    l.footerArea = area.removeFromBottom (compact ? compactFooterHeight : footerHeight);
     area.removeFromBottom (compact ? compactFooterGap : footerGap);
-    l.tablePanel = area;
+    l.tablePanelArea = area;
 
-    auto strip = l.controlStrip.reduced (stripInset);
-    l.brandPanel = strip.removeFromLeft (brandPanelWidth);
+    auto strip = l.controlStripArea.reduced (stripInset);
+    l.brandPanelArea = strip.removeFromLeft (brandPanelWidth);
     strip.removeFromLeft (panelGap);
-    l.projectBpmPanel = strip.removeFromLeft (readoutPanelWidth);
+    l.projectBpmPanelArea = strip.removeFromLeft (readoutPanelWidth);
     strip.removeFromLeft (panelGap);
-    l.timeSourcePanel = strip.removeFromLeft (readoutPanelWidth);
+    l.timeSourcePanelArea = strip.removeFromLeft (readoutPanelWidth);
     strip.removeFromLeft (panelGap);
-    l.copyPanel = strip.removeFromRight (copyPanelWidth);
+    l.copyPanelArea = strip.removeFromRight (copyPanelWidth);
     strip.removeFromRight (panelGap);
-    l.manualBpmPanel = strip;
+    l.manualBpmPanelArea = strip;
 
-    auto brand = l.brandPanel.reduced (brandInset);
+    auto brand = l.brandPanelArea.reduced (brandInset);
     l.logo = brand.removeFromLeft (logoWidth);
     brand.removeFromLeft (logoGap);
     brand.removeFromTop (juce::jmax (minimumBrandTopGap, (brand.getHeight() - brandTextHeight) / 2));
     l.brandName = brand.removeFromTop (brandNameHeight);
     l.brandSubtitle = brand.removeFromTop (brandSubtitleHeight);
 
-    auto tempo = l.projectBpmPanel.reduced (panelInsetX, panelInsetY);
+    auto tempo = l.projectBpmPanelArea.reduced (panelInsetX, panelInsetY);
     l.projectBpmTitle = tempo.removeFromTop (panelTitleHeight);
     auto tempoRow = tempo.removeFromTop (tempoRowHeight);
     l.bpmUnit = tempoRow.removeFromRight (bpmUnitWidth).translated (0, bpmUnitDrop);
     l.bpmValue = tempoRow;
 
-    auto source = l.timeSourcePanel.reduced (panelInsetX, panelInsetY);
+    auto source = l.timeSourcePanelArea.reduced (panelInsetX, panelInsetY);
     l.timeSourceTitle = source.removeFromTop (panelTitleHeight);
     l.timeSourceValue = source.removeFromTop (timeSourceValueHeight);
     source.removeFromTop (toggleGap);
     l.useHostToggle = source.removeFromTop (toggleHeight);
 
-    auto manual = l.manualBpmPanel.reduced (panelInsetX, panelInsetY);
+    auto manual = l.manualBpmPanelArea.reduced (panelInsetX, panelInsetY);
     l.manualBpmTitle = manual.removeFromTop (manualTitleHeight);
     manual.removeFromTop (juce::jmax (minimumSliderTopGap, (manual.getHeight() - sliderHeight) / 2));
     l.manualBpmSlider = manual.removeFromTop (sliderHeight);
@@ -184,10 +198,10 @@ EditorLayout EditorLayout::forSize (int width, int height)
     const auto boxHeight = juce::jmin (sliderTextBoxHeight, l.manualBpmSlider.getHeight());
     l.manualBpmTextBox = { l.manualBpmSlider.getRight() - boxWidth, l.manualBpmSlider.getY() + (l.manualBpmSlider.getHeight() - boxHeight) / 2, boxWidth, boxHeight };
 
-    l.copyButton = l.copyPanel.reduced (copyButtonInsetX, band.copyButtonInset);
-    l.table = l.tablePanel.reduced (tableInset);
+    l.copyButton = l.copyPanelArea.reduced (copyButtonInsetX, band.copyButtonInset);
+    l.table = l.tablePanelArea.reduced (tableInset);
 
-    auto footerRow = l.footer;
+    auto footerRow = l.footerArea;
     l.maker = footerRow.removeFromLeft (makerWidth);
     l.version = footerRow.removeFromRight (versionWidth);
     l.status = footerRow;

@@ -5,9 +5,18 @@
 #include <array>
 #include <vector>
 
+// The nine areas the editor paints and tests clicks against; equal areas paint equal backdrops.
+struct EditorAreas
+{
+    juce::Rectangle<int> bannerArea, controlStripArea, brandPanelArea, projectBpmPanelArea, timeSourcePanelArea, manualBpmPanelArea, copyPanelArea, tablePanelArea, footerArea;
+
+    bool operator== (const EditorAreas& other) const noexcept;
+    bool operator!= (const EditorAreas& other) const noexcept { return ! operator== (other); }
+};
+
 // Where every child of the editor goes for a given size. Pure arithmetic, so the editor, the
 // tests and the tools that drive the real window all read the same rectangles.
-struct EditorLayout
+struct EditorLayout : EditorAreas
 {
     static constexpr int minimumWidth = 1040;
     static constexpr int minimumHeight = 620;
@@ -29,9 +38,6 @@ struct EditorLayout
         // In column order, ids 1 upwards.
         std::vector<int> columnWidths;
     };
-
-    // The cutting areas the painting and the click tests read.
-    juce::Rectangle<int> banner, controlStrip, brandPanel, projectBpmPanel, timeSourcePanel, manualBpmPanel, copyPanel, tablePanel, footer;
 
     // The children.
     juce::Rectangle<int> logo, brandName, brandSubtitle;

@@ -147,7 +147,7 @@ OrbivexAudioProcessorEditor::OrbivexAudioProcessorEditor (OrbivexAudioProcessor&
     configureTable (timingTable, timingModel, 48);
     addColumns (timingTable.getHeader(), TimingColumns::all());
 
-    for (auto* region : { &normalTooltipRegion, &dottedTooltipRegion, &tripletTooltipRegion, &secondsTooltipRegion })
+    for (auto* region : tooltipRegions())
     {
         addAndMakeVisible (*region);
         region->setAlwaysOnTop (true);
@@ -172,8 +172,10 @@ OrbivexAudioProcessorEditor::OrbivexAudioProcessorEditor (OrbivexAudioProcessor&
     addColumns (noteChartTable.getHeader(), NoteChartColumns::all());
     noteChartTable.setVisible (false);
 
-    for (auto* component : std::initializer_list<juce::Component*> { &normalTooltipRegion, &dottedTooltipRegion, &tripletTooltipRegion, &secondsTooltipRegion, &tooltipBubble })
-        component->toFront (false);
+    for (auto* region : tooltipRegions())
+        region->toFront (false);
+
+    tooltipBubble.toFront (false);
 
     // The layouts above ran before the tables had columns; without this the columns would keep their
     // starting widths and the header notes would have no area until the first user resize.
@@ -220,17 +222,7 @@ void OrbivexAudioProcessorEditor::resized()
 {
     saveEditorSize();
 
-    const auto layout = EditorLayout::forSize (getWidth(), getHeight());
-
-    bannerArea = layout.banner;
-    controlStripArea = layout.controlStrip;
-    brandPanelArea = layout.brandPanel;
-    projectBpmPanelArea = layout.projectBpmPanel;
-    timeSourcePanelArea = layout.timeSourcePanel;
-    manualBpmPanelArea = layout.manualBpmPanel;
-    copyPanelArea = layout.copyPanel;
-    tablePanelArea = layout.tablePanel;
-    footerArea = layout.footer;
+    layout = EditorLayout::forSize (getWidth(), getHeight());
 
     logo.setBounds (layout.logo);
     brandNameLabel.setBounds (layout.brandName);
@@ -251,18 +243,23 @@ void OrbivexAudioProcessorEditor::resized()
     statusLabel.setBounds (layout.status);
 
     applyTableLayout (timingTable, layout.timing, TimingColumns::all());
-    placeTooltipRegions (layout);
+    placeTooltipRegions();
     timingTable.updateContent();
     applyTableLayout (noteChartTable, layout.noteChart, NoteChartColumns::all());
     noteChartTable.updateContent();
 }
 
-void OrbivexAudioProcessorEditor::placeTooltipRegions (const EditorLayout& layout)
+std::array<HeaderTooltipRegion*, 4> OrbivexAudioProcessorEditor::tooltipRegions() noexcept
+{
+    return { &normalTooltipRegion, &dottedTooltipRegion, &tripletTooltipRegion, &secondsTooltipRegion };
+}
+
+void OrbivexAudioProcessorEditor::placeTooltipRegions()
 {
     const auto timingShown = currentView == EditorView::timing;
     size_t index = 0;
 
-    for (auto* region : { &normalTooltipRegion, &dottedTooltipRegion, &tripletTooltipRegion, &secondsTooltipRegion })
+    for (auto* region : tooltipRegions())
     {
         region->setBounds (layout.headerRegions[index++]);
         region->setVisible (timingShown);
@@ -279,7 +276,7 @@ void OrbivexAudioProcessorEditor::showTooltipBubble (const HeaderTooltipRegion& 
 
     tooltipBubble.setText (region.text, juce::dontSendNotification);
 
-    tooltipBubble.setBounds (EditorLayout::tooltipBubble (region.getBounds(), region.text.length(), tablePanelArea, getWidth(), getHeight()));
+    tooltipBubble.setBounds (EditorLayout::tooltipBubble (region.getBounds(), region.text.length(), layout.tablePanelArea, getWidth(), getHeight()));
     tooltipBubble.setVisible (true);
     tooltipBubble.toFront (false);
 }
@@ -331,10 +328,10 @@ void OrbivexAudioProcessorEditor::refreshDisplay()
     // steady tempo nothing in them changes, so they are only refreshed when their rows are rebuilt,
     // and then only where a value's text was or now is: the header, the note names, the stripes and
     // the rules stay as they are.
-    if (const auto layout = valueTextsLayout(); ! (layout == shownValueTextsLayout))
+    if (const auto texts = valueTextsLayout(); ! (texts == shownValueTextsLayout))
     {
         shownValueTexts = valueTexts();
-        shownValueTextsLayout = layout;
+        shownValueTextsLayout = texts;
     }
 
     if (timingModel.setBpm (bpm))
@@ -351,45 +348,45 @@ void OrbivexAudioProcessorEditor::refreshDisplay()
 
 OrbivexAudioProcessorEditor::ValueTextsLayout OrbivexAudioProcessorEditor::valueTextsLayout()
 {
-    ValueTextsLayout layout;
+    ValueTextsLayout texts;
 
     if (! timingTable.isVisible())
-        return layout;
+        return texts;
 
     const auto* rows = timingTable.getViewport();
     auto& header = timingTable.getHeader();
-    layout.rows = rows->getBounds() + timingTable.getPosition();
-    layout.viewPosition = rows->getViewPosition();
-    layout.rowHeight = timingTable.getRowHeight();
-    layout.numRows = timingModel.getNumRows();
+    texts.rows = rows->getBounds() + timingTable.getPosition();
+    texts.viewPosition = rows->getViewPosition();
+    texts.rowHeight = timingTable.getRowHeight();
+    texts.numRows = timingModel.getNumRows();
 
-    for (int index = 1; index <= static_cast<int> (layout.columns.size()); ++index)
+    for (int index = 1; index <= static_cast<int> (texts.columns.size()); ++index)
     {
         const auto column = header.getColumnPosition (index);
-        layout.columns[static_cast<size_t> (index - 1)] = { column.getX(), column.getRight() };
+        texts.columns[static_cast<size_t> (index - 1)] = { column.getX(), column.getRight() };
     }
 
-    return layout;
+    return texts;
 }
 
 std::vector<juce::Rectangle<int>> OrbivexAudioProcessorEditor::valueTexts()
 {
     std::vector<juce::Rectangle<int>> areas;
-    const auto layout = valueTextsLayout();
+    const auto texts = valueTextsLayout();
 
-    if (layout.rows.isEmpty())
+    if (texts.rows.isEmpty())
         return areas;
 
     auto& header = timingTable.getHeader();
-    const auto origin = layout.rows.getPosition() - layout.viewPosition;
+    const auto origin = texts.rows.getPosition() - texts.viewPosition;
 
-    for (int row = 0; row < layout.numRows; ++row)
+    for (int row = 0; row < texts.numRows; ++row)
     {
-        for (int index = 1; index <= static_cast<int> (layout.columns.size()); ++index)
+        for (int index = 1; index <= static_cast<int> (texts.columns.size()); ++index)
         {
-            const auto column = layout.columns[static_cast<size_t> (index - 1)];
-            const auto text = timingModel.getTextBounds (row, header.getColumnIdOfIndex (index, true), column.getLength(), layout.rowHeight);
-            areas.push_back ((text + origin + juce::Point<int> (column.getStart(), row * layout.rowHeight)).getIntersection (layout.rows));
+            const auto column = texts.columns[static_cast<size_t> (index - 1)];
+            const auto text = timingModel.getTextBounds (row, header.getColumnIdOfIndex (index, true), column.getLength(), texts.rowHeight);
+            areas.push_back ((text + origin + juce::Point<int> (column.getStart(), row * texts.rowHeight)).getIntersection (texts.rows));
         }
     }
 
@@ -423,7 +420,7 @@ void OrbivexAudioProcessorEditor::mouseUp (const juce::MouseEvent& event)
         return;
     }
 
-    if (event.mods.isLeftButtonDown() && (bannerArea.contains (position) || brandPanelArea.contains (position)))
+    if (event.mods.isLeftButtonDown() && (layout.bannerArea.contains (position) || layout.brandPanelArea.contains (position)))
         toggleView();
 }
 
@@ -442,7 +439,7 @@ void OrbivexAudioProcessorEditor::toggleView()
     noteChartTable.setEnabled (! timingShown);
     noteChartTable.deselectAllRows();
 
-    for (auto* region : { &normalTooltipRegion, &dottedTooltipRegion, &tripletTooltipRegion, &secondsTooltipRegion })
+    for (auto* region : tooltipRegions())
         region->setVisible (timingShown);
 
     refreshDisplay();
@@ -461,8 +458,7 @@ void OrbivexAudioProcessorEditor::copyTableToClipboard()
 //==============================================================================
 void OrbivexAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    const BackdropKey key { { getWidth(), getHeight() },
-                            { bannerArea, controlStripArea, brandPanelArea, projectBpmPanelArea, timeSourcePanelArea, manualBpmPanelArea, copyPanelArea, tablePanelArea, footerArea } };
+    const BackdropKey key { { getWidth(), getHeight() }, layout };
 
     // A backdrop drawn now leaves its banner to paintOverChildren, so the picture decodes while the
     // children paint; where a child covered the banner it is drawn at once instead.
@@ -480,7 +476,7 @@ void OrbivexAudioProcessorEditor::paint (juce::Graphics& g)
 // anti-aliasing short.
 juce::Rectangle<int> OrbivexAudioProcessorEditor::bannerLayerArea() const
 {
-    return bannerArea.expanded (bannerLayerMargin);
+    return layout.bannerArea.expanded (bannerLayerMargin);
 }
 
 void OrbivexAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
@@ -507,13 +503,13 @@ void OrbivexAudioProcessorEditor::paintBackdrop (juce::Graphics& g, bool withBan
     SharedArtwork::getInstance()->prepareBanner();
 
     EditorBackdrop::drawBackground (g, getWidth(), getHeight());
-    EditorBackdrop::drawPanel (g, controlStripArea, stripCornerSize);
+    EditorBackdrop::drawPanel (g, layout.controlStripArea, stripCornerSize);
 
-    for (const auto& panel : { brandPanelArea, projectBpmPanelArea, timeSourcePanelArea, manualBpmPanelArea, copyPanelArea })
+    for (const auto& panel : { layout.brandPanelArea, layout.projectBpmPanelArea, layout.timeSourcePanelArea, layout.manualBpmPanelArea, layout.copyPanelArea })
         EditorBackdrop::drawPanel (g, panel, panelCornerSize);
 
-    EditorBackdrop::drawTablePanel (g, tablePanelArea);
-    EditorBackdrop::drawFooterRule (g, footerArea);
+    EditorBackdrop::drawTablePanel (g, layout.tablePanelArea);
+    EditorBackdrop::drawFooterRule (g, layout.footerArea);
 
     if (withBanner)
         paintBanner (g);
@@ -522,7 +518,7 @@ void OrbivexAudioProcessorEditor::paintBackdrop (juce::Graphics& g, bool withBan
 void OrbivexAudioProcessorEditor::paintBanner (juce::Graphics& g) const
 {
     auto& artwork = *SharedArtwork::getInstance();
-    EditorBackdrop::drawBanner (g, bannerArea, artwork.getBanner());
+    EditorBackdrop::drawBanner (g, layout.bannerArea, artwork.getBanner());
     artwork.releaseBannerSoon();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/BackdropCache.h"
+#include "editor/EditorLayout.h"
 #include "editor/HeaderTooltipRegion.h"
 #include "editor/NoteChartTableModel.h"
 #include "editor/OrbivexLookAndFeel.h"
@@ -15,7 +16,6 @@
 #include <memory>
 #include <vector>
 
-struct EditorLayout;
 class OrbivexAboutWindow;
 
 enum class EditorView : int
@@ -52,7 +52,10 @@ private:
     juce::Point<int> restoredEditorSize() const;
     void saveEditorSize();
     void showTooltipBubble (const HeaderTooltipRegion& region);
-    void placeTooltipRegions (const EditorLayout& layout);
+    void placeTooltipRegions();
+
+    // Over the timing header's NORMAL, DOTTED, TRIPLET and SECONDS cells, in the layout's order.
+    std::array<HeaderTooltipRegion*, 4> tooltipRegions() noexcept;
     void paintBackdrop (juce::Graphics& g, bool withBanner) const;
     void paintBanner (juce::Graphics& g) const;
     bool bannerIsUncovered() const;
@@ -118,15 +121,8 @@ private:
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> useHostAttachment;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> manualBpmAttachment;
 
-    juce::Rectangle<int> bannerArea;
-    juce::Rectangle<int> controlStripArea;
-    juce::Rectangle<int> brandPanelArea;
-    juce::Rectangle<int> projectBpmPanelArea;
-    juce::Rectangle<int> timeSourcePanelArea;
-    juce::Rectangle<int> manualBpmPanelArea;
-    juce::Rectangle<int> copyPanelArea;
-    juce::Rectangle<int> tablePanelArea;
-    juce::Rectangle<int> footerArea;
+    // Everything resized() places, the nine areas painting and clicks read among it.
+    EditorLayout layout;
 
     std::unique_ptr<OrbivexAboutWindow> aboutWindow;
     std::vector<juce::Rectangle<int>> shownValueTexts;

@@ -32,10 +32,10 @@ namespace NoteChartColumns
 {
 juce::Colour octaveTitleColour() { return Palette::amber; }
 
-const std::array<TableColumn, 10>& all()
+const std::array<TableColumn, NoteChart::numOctaves + 1>& all()
 {
     static const auto columns = [] {
-        std::array<TableColumn, 10> result;
+        std::array<TableColumn, NoteChart::numOctaves + 1> result;
         result[0] = { NoteChart::nameColumnId, NoteChart::nameColumnTitle, Palette::ice, 90, 70, 130 };
 
         for (int octave = 0; octave < NoteChart::numOctaves; ++octave)

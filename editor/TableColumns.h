@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/NoteChart.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -33,7 +35,8 @@ juce::Colour titleColourFor (int columnId);
 
 namespace NoteChartColumns
 {
-const std::array<TableColumn, 10>& all();
+// The note names, then one column per octave.
+const std::array<TableColumn, NoteChart::numOctaves + 1>& all();
 
 // Every octave column has the same title colour.
 juce::Colour octaveTitleColour();

@@ -134,7 +134,7 @@ TEST_F (BackdropFixture, TheLastEditorClosedReleasesTheSharedBackdrop)
 
     auto& artwork = *SharedArtwork::getInstance();
     const auto& areas = EditorTestAccess::areas (*editor);
-    const BackdropKey key { { 1180, 860 }, { areas.banner, areas.controlStrip, areas.brandPanel, areas.projectBpmPanel, areas.timeSourcePanel, areas.manualBpmPanel, areas.copyPanel, areas.tablePanel, areas.footer } };
+    const BackdropKey key { { 1180, 860 }, areas };
     EXPECT_TRUE (artwork.findBackdrop (key, { 1180, 860 }).isValid()) << "a second editor of this size would draw it again";
 
     processor.editorBeingDeleted (editor.get());

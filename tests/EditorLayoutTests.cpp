@@ -27,7 +27,7 @@ std::vector<int> columnWidths (juce::TableListBox& table)
 struct LayoutCase
 {
     int width, height;
-    EditorTestAccess::Areas areas;
+    EditorAreas areas;
     Rect copyButton;
     int timingRowHeight, chartRowHeight;
     std::vector<int> timingColumns, chartColumns;
@@ -47,21 +47,21 @@ TEST_F (EditorFixture, LaysOutEveryAreaForTheWorkedSizes)
         editor->setSize (c.width, c.height);
         const auto a = EditorTestAccess::areas (*editor);
 
-        EXPECT_EQ (a.banner, c.areas.banner);
-        EXPECT_EQ (a.controlStrip, c.areas.controlStrip);
-        EXPECT_EQ (a.brandPanel, c.areas.brandPanel);
-        EXPECT_EQ (a.projectBpmPanel, c.areas.projectBpmPanel);
-        EXPECT_EQ (a.timeSourcePanel, c.areas.timeSourcePanel);
-        EXPECT_EQ (a.manualBpmPanel, c.areas.manualBpmPanel);
-        EXPECT_EQ (a.copyPanel, c.areas.copyPanel);
-        EXPECT_EQ (a.tablePanel, c.areas.tablePanel);
-        EXPECT_EQ (a.footer, c.areas.footer);
+        EXPECT_EQ (a.bannerArea, c.areas.bannerArea);
+        EXPECT_EQ (a.controlStripArea, c.areas.controlStripArea);
+        EXPECT_EQ (a.brandPanelArea, c.areas.brandPanelArea);
+        EXPECT_EQ (a.projectBpmPanelArea, c.areas.projectBpmPanelArea);
+        EXPECT_EQ (a.timeSourcePanelArea, c.areas.timeSourcePanelArea);
+        EXPECT_EQ (a.manualBpmPanelArea, c.areas.manualBpmPanelArea);
+        EXPECT_EQ (a.copyPanelArea, c.areas.copyPanelArea);
+        EXPECT_EQ (a.tablePanelArea, c.areas.tablePanelArea);
+        EXPECT_EQ (a.footerArea, c.areas.footerArea);
         EXPECT_EQ (EditorTestAccess::copyButton (*editor).getBounds(), c.copyButton);
 
         auto& timing = EditorTestAccess::timingTable (*editor);
         auto& chart = EditorTestAccess::noteChartTable (*editor);
-        EXPECT_EQ (timing.getBounds(), c.areas.tablePanel.reduced (1));
-        EXPECT_EQ (chart.getBounds(), c.areas.tablePanel.reduced (1));
+        EXPECT_EQ (timing.getBounds(), c.areas.tablePanelArea.reduced (1));
+        EXPECT_EQ (chart.getBounds(), c.areas.tablePanelArea.reduced (1));
         EXPECT_EQ (timing.getRowHeight(), c.timingRowHeight);
         EXPECT_EQ (chart.getRowHeight(), c.chartRowHeight);
         EXPECT_EQ (timing.getVerticalScrollBar().getSingleStepSize(), c.timingRowHeight);
@@ -94,11 +94,11 @@ TEST_F (EditorFixture, HeightBandsDecideGapsFooterAndCopyButton)
         editor->setSize (1200, b.height);
         const auto a = EditorTestAccess::areas (*editor);
 
-        EXPECT_EQ (a.controlStrip.getHeight(), b.stripHeight);
-        EXPECT_EQ (a.footer.getHeight(), b.footerHeight);
-        EXPECT_EQ (a.footer.getY() - a.tablePanel.getBottom(), b.footerGap);
-        EXPECT_EQ (a.footer.getBottom(), b.height - 18);
-        EXPECT_EQ (a.copyPanel.getHeight() - EditorTestAccess::copyButton (*editor).getHeight(), b.copyShorterBy);
+        EXPECT_EQ (a.controlStripArea.getHeight(), b.stripHeight);
+        EXPECT_EQ (a.footerArea.getHeight(), b.footerHeight);
+        EXPECT_EQ (a.footerArea.getY() - a.tablePanelArea.getBottom(), b.footerGap);
+        EXPECT_EQ (a.footerArea.getBottom(), b.height - 18);
+        EXPECT_EQ (a.copyPanelArea.getHeight() - EditorTestAccess::copyButton (*editor).getHeight(), b.copyShorterBy);
     }
 }
 
@@ -123,7 +123,7 @@ TEST_F (EditorFixture, ChildrenFollowThePanels)
     const auto a = EditorTestAccess::areas (*editor);
 
     // Brand panel: logo 86 px, then the name 28 px and the subtitle 22 px, centred vertically.
-    const auto brand = a.brandPanel.reduced (10);
+    const auto brand = a.brandPanelArea.reduced (10);
     EXPECT_EQ (EditorTestAccess::logo (*editor).getBounds(), brand.withWidth (86));
     EXPECT_EQ (EditorTestAccess::bpmValue (*editor).getBounds(), Rect (300, 252, 120, 62));
     EXPECT_EQ (EditorTestAccess::timeSourceValue (*editor).getBounds(), Rect (497, 252, 160, 31));
@@ -215,7 +215,7 @@ namespace
 struct PureLayoutCase
 {
     int width, height;
-    Rect banner, controlStrip, manualBpmPanel, copyButton, tablePanel, footer, manualBpmTextBox;
+    Rect bannerArea, controlStripArea, manualBpmPanelArea, copyButton, tablePanelArea, footerArea, manualBpmTextBox;
     int timingRowHeight, timingAllowance, chartRowHeight;
     std::vector<int> timingColumns, chartColumns;
 };
@@ -235,13 +235,13 @@ TEST (EditorLayout, GivesTheDesignsRectanglesAndTableGeometry)
         SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height));
         const auto l = EditorLayout::forSize (c.width, c.height);
 
-        EXPECT_EQ (l.banner, c.banner);
-        EXPECT_EQ (l.controlStrip, c.controlStrip);
-        EXPECT_EQ (l.manualBpmPanel, c.manualBpmPanel);
+        EXPECT_EQ (l.bannerArea, c.bannerArea);
+        EXPECT_EQ (l.controlStripArea, c.controlStripArea);
+        EXPECT_EQ (l.manualBpmPanelArea, c.manualBpmPanelArea);
         EXPECT_EQ (l.copyButton, c.copyButton);
-        EXPECT_EQ (l.tablePanel, c.tablePanel);
-        EXPECT_EQ (l.footer, c.footer);
-        EXPECT_EQ (l.table, c.tablePanel.reduced (1));
+        EXPECT_EQ (l.tablePanelArea, c.tablePanelArea);
+        EXPECT_EQ (l.footerArea, c.footerArea);
+        EXPECT_EQ (l.table, c.tablePanelArea.reduced (1));
         EXPECT_EQ (l.manualBpmTextBox, c.manualBpmTextBox);
         EXPECT_EQ (l.timing.rowHeight, c.timingRowHeight);
         EXPECT_EQ (l.timing.scrollAllowance, c.timingAllowance);
@@ -295,9 +295,9 @@ TEST_F (EditorFixture, AppliesTheLayoutAtEverySize)
         const auto l = EditorLayout::forSize (size.x, size.y);
         const auto a = EditorTestAccess::areas (*editor);
 
-        EXPECT_EQ (a.banner, l.banner);
-        EXPECT_EQ (a.brandPanel, l.brandPanel);
-        EXPECT_EQ (a.tablePanel, l.tablePanel);
+        EXPECT_EQ (a.bannerArea, l.bannerArea);
+        EXPECT_EQ (a.brandPanelArea, l.brandPanelArea);
+        EXPECT_EQ (a.tablePanelArea, l.tablePanelArea);
         EXPECT_EQ (EditorTestAccess::copyButton (*editor).getBounds(), l.copyButton);
         EXPECT_EQ (EditorTestAccess::manualSlider (*editor).getBounds(), l.manualBpmSlider);
         EXPECT_EQ (EditorTestAccess::maker (*editor).getBounds(), l.maker);

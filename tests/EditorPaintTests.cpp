@@ -32,7 +32,7 @@ struct PaintFixture : orbivex::test::EditorHarness
         juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
         juce::Graphics g (image);
         EditorBackdrop::drawBackground (g, editor->getWidth(), editor->getHeight());
-        EditorBackdrop::drawBanner (g, EditorTestAccess::areas (*editor).banner, picture);
+        EditorBackdrop::drawBanner (g, EditorTestAccess::areas (*editor).bannerArea, picture);
         return image;
     }
 };
@@ -91,18 +91,18 @@ TEST_F (PaintFixture, FramePanelsAndFooterLineHaveTheirColours)
     EXPECT_TRUE (pixelIs (image, 600, 4, skyNearFrame.overlaidWith (Palette::cyan.withAlpha (static_cast<juce::uint8> (43))), 2));
 
     // Table panel: translucent navy over the sky; its outline sits on its first pixel row.
-    const auto tableCentre = a.tablePanel.getCentre();
-    const auto skyAtTable = image.getPixelAt (tableCentre.x, a.tablePanel.getY() - 6);
+    const auto tableCentre = a.tablePanelArea.getCentre();
+    const auto skyAtTable = image.getPixelAt (tableCentre.x, a.tablePanelArea.getY() - 6);
     EXPECT_TRUE (pixelIs (image, tableCentre.x, tableCentre.y, skyAtTable.overlaidWith (Palette::navy.withAlpha (static_cast<juce::uint8> (209))), 3));
 
     // Panels: deepTeal at the top-left corner turning to navy at the bottom-right.
-    const auto brand = a.brandPanel;
+    const auto brand = a.brandPanelArea;
     EXPECT_TRUE (pixelIs (image, brand.getX() + 12, brand.getY() + 12, Palette::deepTeal, 3));
     EXPECT_TRUE (pixelIs (image, brand.getRight() - 12, brand.getBottom() - 12, Palette::navy, 3));
 
     // Footer line along the footer's top edge.
-    const auto footerLine = image.getPixelAt (a.footer.getCentreX(), a.footer.getY());
-    const auto below = image.getPixelAt (a.footer.getCentreX(), a.footer.getY() + 6);
+    const auto footerLine = image.getPixelAt (a.footerArea.getCentreX(), a.footerArea.getY());
+    const auto below = image.getPixelAt (a.footerArea.getCentreX(), a.footerArea.getY() + 6);
     EXPECT_GT (footerLine.getGreen(), below.getGreen());
     EXPECT_GT (footerLine.getBlue(), below.getBlue());
 }
@@ -111,7 +111,7 @@ TEST_F (PaintFixture, BannerKeepsItsBackingShadingAndOutlinesWithoutThePicture)
 {
     editor->setSize (1180, 860);
     const auto withPicture = paintBanner (SharedArtwork::getInstance()->getBanner());
-    const auto banner = EditorTestAccess::areas (*editor).banner;
+    const auto banner = EditorTestAccess::areas (*editor).bannerArea;
     const auto without = paintBanner ({});
 
     // The backing shows in the upper half, where no shading falls.
@@ -142,7 +142,7 @@ TEST_F (PaintFixture, BannerShowsTheEmbeddedPicture)
     const auto painted = paintBackground();
     const auto withPicture = paintBanner (picture);
     const auto without = paintBanner ({});
-    const auto banner = EditorTestAccess::areas (*editor).banner.reduced (8);
+    const auto banner = EditorTestAccess::areas (*editor).bannerArea.reduced (8);
 
     int differing = 0;
 

@@ -109,7 +109,7 @@ TEST_F (ShownEditor, BannerAndBrandClicksSwitchTheViewAndClearSelections)
     Access::region (*editor, 2).onHover (Access::region (*editor, 2));
     ASSERT_TRUE (Access::bubble (*editor).isVisible());
 
-    EXPECT_EQ (releaseMouseAt (*editor, areas.banner.getCentre(), leftButton), editor);
+    EXPECT_EQ (releaseMouseAt (*editor, areas.bannerArea.getCentre(), leftButton), editor);
     EXPECT_EQ (Access::view (*editor), EditorView::noteChart);
     EXPECT_FALSE (Access::bubble (*editor).isVisible());
     EXPECT_FALSE (timing.isVisible());
@@ -143,7 +143,7 @@ TEST_F (ShownEditor, OtherClicksLeaveTheViewAlone)
     const auto areas = Access::areas (*editor);
 
     // A right-click on the banner, and a left-click on the maker's name.
-    releaseMouseAt (*editor, areas.banner.getCentre(), rightButton);
+    releaseMouseAt (*editor, areas.bannerArea.getCentre(), rightButton);
     releaseMouseAt (*editor, Access::maker (*editor).getBounds().getCentre(), leftButton);
     EXPECT_EQ (Access::view (*editor), EditorView::timing);
 
@@ -266,7 +266,7 @@ TEST_F (ShownEditor, HeaderNoteBubblesStayInsideTheEditor)
     EXPECT_EQ (bubble.getRight(), 1180 - 8);
 
     // Too little room below the cell, above the table panel's bottom: the bubble goes above.
-    const auto tableBottom = Access::areas (*editor).tablePanel.getBottom();
+    const auto tableBottom = Access::areas (*editor).tablePanelArea.getBottom();
     region.setBounds (500, tableBottom - 4 - 33 - 38 + 1, 100, 38);
     region.onHover (region);
     EXPECT_EQ (bubble.getY(), region.getY() - 33);

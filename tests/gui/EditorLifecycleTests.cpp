@@ -139,7 +139,7 @@ TEST_F (LifecycleFixture, ResizesThroughEveryHeightBandAndWidth)
             const auto bounds = editor.getLocalBounds();
             const auto a = Access::areas (editor);
 
-            for (const auto& area : { a.banner, a.controlStrip, a.brandPanel, a.projectBpmPanel, a.timeSourcePanel, a.manualBpmPanel, a.copyPanel, a.tablePanel, a.footer })
+            for (const auto& area : { a.bannerArea, a.controlStripArea, a.brandPanelArea, a.projectBpmPanelArea, a.timeSourcePanelArea, a.manualBpmPanelArea, a.copyPanelArea, a.tablePanelArea, a.footerArea })
                 EXPECT_TRUE (bounds.contains (area)) << area.toString();
 
             for (auto* child : editor.getChildren())

@@ -106,7 +106,7 @@ const DrawingPart drawingParts[] {
     { "the editor, timing view", [] (TypefaceFixture& f) -> juce::Component& { return *f.editor; }, book | bold },
     { "the editor, note chart view",
       [] (TypefaceFixture& f) -> juce::Component& {
-          orbivex::test::releaseMouseAt (*f.editor, Access::areas (*f.editor).banner.getCentre(), orbivex::test::leftButton);
+          orbivex::test::releaseMouseAt (*f.editor, Access::areas (*f.editor).bannerArea.getCentre(), orbivex::test::leftButton);
           EXPECT_EQ (Access::view (*f.editor), EditorView::noteChart);
           return *f.editor;
       },

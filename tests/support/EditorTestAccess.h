@@ -9,21 +9,8 @@ struct EditorTestAccess
 {
     using Editor = OrbivexAudioProcessorEditor;
 
-    struct Areas
-    {
-        juce::Rectangle<int> banner, controlStrip, brandPanel, projectBpmPanel, timeSourcePanel, manualBpmPanel, copyPanel, tablePanel, footer;
-    };
-
-    static Areas areas (const Editor& e)
-    {
-        return { e.bannerArea, e.controlStripArea, e.brandPanelArea, e.projectBpmPanelArea, e.timeSourcePanelArea, e.manualBpmPanelArea, e.copyPanelArea, e.tablePanelArea, e.footerArea };
-    }
-
-    static void clearAreas (Editor& e)
-    {
-        for (auto* r : { &e.bannerArea, &e.controlStripArea, &e.brandPanelArea, &e.projectBpmPanelArea, &e.timeSourcePanelArea, &e.manualBpmPanelArea, &e.copyPanelArea, &e.tablePanelArea, &e.footerArea })
-            *r = {};
-    }
+    static const EditorAreas& areas (const Editor& e) { return e.layout; }
+    static void clearAreas (Editor& e) { static_cast<EditorAreas&> (e.layout) = {}; }
 
     static const juce::Image& backdrop (const Editor& e) { return e.backdrop.getImage(); }
     static juce::TableListBox& timingTable (Editor& e) { return e.timingTable; }
@@ -58,18 +45,11 @@ struct EditorTestAccess
         return areas;
     }
 
+    // NORMAL, DOTTED, TRIPLET or SECONDS; SECONDS for any other column.
     static HeaderTooltipRegion& region (Editor& e, int columnId)
     {
-        switch (columnId)
-        {
-            case TimingColumns::normal:
-                return e.normalTooltipRegion;
-            case TimingColumns::dotted:
-                return e.dottedTooltipRegion;
-            case TimingColumns::triplet:
-                return e.tripletTooltipRegion;
-            default:
-                return e.secondsTooltipRegion;
-        }
+        const auto regions = e.tooltipRegions();
+        const auto index = juce::jlimit (0, static_cast<int> (regions.size()) - 1, columnId - TimingColumns::normal);
+        return *regions[static_cast<size_t> (index)];
     }
 };

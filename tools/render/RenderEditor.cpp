@@ -50,8 +50,8 @@ juce::String layoutJson (int width, int height)
     auto* object = new juce::DynamicObject();
 
     const std::pair<const char*, juce::Rectangle<int>> rectangles[] = {
-        { "banner", layout.banner },
-        { "brandPanel", layout.brandPanel },
+        { "banner", layout.bannerArea },
+        { "brandPanel", layout.brandPanelArea },
         { "useHostToggle", layout.useHostToggle },
         { "manualBpmSlider", layout.manualBpmSlider },
         { "manualBpmTextBox", layout.manualBpmTextBox },
