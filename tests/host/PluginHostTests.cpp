@@ -36,7 +36,7 @@ struct ExpectedIdentity
 
 constexpr ExpectedIdentity expectedIdentities[] {
     { "VST3", ORBIVEX_EXPECTED_VERSION, "Fx|Tools", "Use Host BPM|Manual BPM|Bypass", "120.00" },
-    { "LV2", "", "Plugin", "Bypass|Manual BPM|Use Host BPM", "120" },
+    { "LV2", "", "Utility Plugin", "Bypass|Manual BPM|Use Host BPM", "120" },
 };
 
 const ExpectedIdentity& expectedIdentity()
