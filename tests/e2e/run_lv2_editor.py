@@ -52,16 +52,25 @@ class JalvSession(run_e2e.Session):
         return process
 
     def start_app(self):
-        self.jackd = self._spawn(["jackd", "--no-realtime", "-n", self.jack_name, "-d", "dummy", "-r", "48000", "-p", "512"], "jackd.log")
-        if self.run("jack_wait", "-w", "-t", "20", timeout=30, check=False).returncode != 0:
-            raise CheckFailed("the dummy JACK server did not start; see jackd.log")
+        self.start_jack()
 
         # jack_transport reads its commands from standard input, which stays open for later ones.
         self.transport = self._spawn(["jack_transport"], "transport.log", stdin=subprocess.PIPE)
         self.transport_command("master", "tempo " + HOST_TEMPO, "play")
 
-        self.app = self._spawn(["jalv.gtk3", URI], "jalv.log")
-        print("started jalv.gtk3 (pid %d) on JACK server %s" % (self.app.pid, self.jack_name))
+        self.start_jalv()
+
+    def start_jack(self):
+        self.jackd = self._spawn(["jackd", "--no-realtime", "-n", self.jack_name, "-d", "dummy", "-r", "48000", "-p", "512"], "jackd.log")
+        if self.run("jack_wait", "-w", "-t", "20", timeout=30, check=False).returncode != 0:
+            raise CheckFailed("the dummy JACK server did not start; see jackd.log")
+
+    def start_jalv(self, *options, log_name="jalv.log"):
+        """jalv.gtk3 with the plug-in's editor; its output (with -d, the messages between the
+        plug-in and its editor) goes to log_name in the output folder."""
+        # Line-buffered, so what it prints can be read while it runs.
+        self.app = self._spawn(["stdbuf", "-oL", "jalv.gtk3", *options, URI], log_name)
+        print("started jalv.gtk3 %s(pid %d) on JACK server %s" % ("".join(o + " " for o in options), self.app.pid, self.jack_name))
 
     def transport_command(self, *commands):
         for command in commands:
