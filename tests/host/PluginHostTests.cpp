@@ -128,6 +128,20 @@ TEST_F (HostedOrbivex, ShowsBothParametersToTheHost)
     EXPECT_TRUE (instance->hasEditor());
 }
 
+// An LV2 host lists the one program as the bundle's one factory preset; a blank entry reads as a
+// fault. (The VST3 program list is read in Vst3HostTests.)
+TEST_F (HostedOrbivex, TheOneProgramHasAName)
+{
+    if (! bundleUnderTest().isLv2())
+        GTEST_SKIP() << "the framework's VST3 host lists no program of a plug-in with one";
+
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+
+    ASSERT_EQ (instance->getNumPrograms(), 1);
+    EXPECT_EQ (instance->getProgramName (0), "Default");
+}
+
 // The ends of each range as the host shows them, so automation drawn to an end means that tempo.
 TEST_F (HostedOrbivex, ParameterRangesReachTheHost)
 {
