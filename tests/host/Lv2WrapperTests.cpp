@@ -458,7 +458,10 @@ TEST_F (Lv2Instantiation, EveryReadableOrUnreadableBlockLengthGivesAWorkingInsta
     {
         SCOPED_TRACE (c.what);
         Lv2Instance instance (c.maxBlockLength);
-        ASSERT_TRUE (instance.isValid());
+        EXPECT_TRUE (instance.isValid());
+
+        if (! instance.isValid())
+            continue;
 
         instance.connectAll();
         instance.activate();
