@@ -4,7 +4,7 @@
 // (lv2_descriptor, lv2ui_descriptor): the options, features, ports and messages are the host's.
 #include "HostedBundle.h"
 
-JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wcast-align", "-Wsign-conversion", "-Wzero-as-null-pointer-constant", "-Wold-style-cast", "-Wcast-qual", "-Wconversion", "-Wshorten-64-to-32", "-Wimplicit-int-conversion", "-Wnullability-extension")
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wcast-align", "-Wsign-conversion", "-Wzero-as-null-pointer-constant", "-Wold-style-cast", "-Wcast-qual", "-Wconversion", "-Wshorten-64-to-32", "-Wimplicit-int-conversion", "-Wnullability-extension", "-Wparentheses")
 #include <lv2/atom/forge.h>
 #include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
@@ -348,7 +348,7 @@ private:
         if (out->atom.type != map (LV2_ATOM__Sequence))
             return values;
 
-        LV2_ATOM_SEQUENCE_FOREACH (out, event)
+        for (auto* event = lv2_atom_sequence_begin (&out->body); ! lv2_atom_sequence_is_end (&out->body, out->atom.size, event); event = lv2_atom_sequence_next (event))
         {
             if (event->body.type != forge.Object)
                 continue;
