@@ -93,12 +93,17 @@ bool OrbivexAudioProcessor::hasEditor() const { return true; }
 int OrbivexAudioProcessor::getNumPrograms() { return 1; }
 int OrbivexAudioProcessor::getCurrentProgram() { return 0; }
 void OrbivexAudioProcessor::setCurrentProgram (int) {}
-const juce::String OrbivexAudioProcessor::getProgramName (int) { return {}; }
+// Hosts list the one program, the LV2 bundle's one factory preset is it: a blank entry reads as a fault.
+const juce::String OrbivexAudioProcessor::getProgramName (int) { return "Default"; }
 void OrbivexAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void OrbivexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const auto state = apvts.copyState();
+    auto state = apvts.copyState();
+
+    // A host's NaN or infinity is no tempo to reopen the project at.
+    if (const auto bpm = lastHostBpm(); bpm.has_value() && std::isfinite (*bpm) && *bpm > 0.0)
+        state.setProperty (orbivex::savedHostBpmKey, *bpm, nullptr);
 
     if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
@@ -106,8 +111,23 @@ void OrbivexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void OrbivexAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (auto tree = orbivex::readSavedState (data, sizeInBytes, apvts); tree.isValid())
-        apvts.replaceState (tree);
+    auto tree = orbivex::readSavedState (data, sizeInBytes, apvts);
+
+    if (! tree.isValid())
+        return;
+
+    // A state without one (every state 0.1.11 saved) leaves the tempo to the host, as it did.
+    if (const auto bpm = orbivex::takeSavedHostBpm (tree))
+    {
+        savedHostBpm.store (*bpm, std::memory_order_relaxed);
+        savedHostBpmValid.store (true, std::memory_order_release);
+    }
+    else
+    {
+        savedHostBpmValid.store (false, std::memory_order_release);
+    }
+
+    apvts.replaceState (tree);
 }
 
 bool OrbivexAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -135,13 +155,26 @@ double OrbivexAudioProcessor::getManualBpm() const
 
 double OrbivexAudioProcessor::getHostBpm() const { return hostBpm.load (std::memory_order_relaxed); }
 
+std::optional<double> OrbivexAudioProcessor::lastHostBpm() const
+{
+    if (hostBpmValid.load (std::memory_order_acquire))
+        return onHostBpmGrid (hostBpm.load (std::memory_order_relaxed));
+
+    if (savedHostBpmValid.load (std::memory_order_acquire))
+        return savedHostBpm.load (std::memory_order_relaxed);
+
+    return std::nullopt;
+}
+
 double OrbivexAudioProcessor::getEffectiveBpm() const
 {
-    if (isUsingHostBpm() && hostBpmValid.load (std::memory_order_acquire))
+    if (isUsingHostBpm())
     {
-        // A host that reports NaN or infinity gets the floor, not a table of "inf" values.
-        const auto host = onHostBpmGrid (hostBpm.load (std::memory_order_relaxed));
-        return std::isfinite (host) && host > 1.0 ? host : 1.0;
+        if (const auto host = lastHostBpm())
+        {
+            // A host that reports NaN or infinity gets the floor, not a table of "inf" values.
+            return std::isfinite (*host) && *host > 1.0 ? *host : 1.0;
+        }
     }
 
     return juce::jmax (getManualBpm(), 1.0);

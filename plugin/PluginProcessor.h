@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <optional>
 
 class OrbivexAudioProcessor : public juce::AudioProcessor
 {
@@ -48,10 +49,19 @@ public:
     juce::AudioProcessorValueTreeState apvts;
 
 private:
+    // The host's tempo, or else the one the restored state was saved at; nothing before either.
+    std::optional<double> lastHostBpm() const;
+
     // Written only by the audio thread: the tempo first, then the flag, so a reader that
     // sees the flag also sees a tempo the host really reported.
     std::atomic<double> hostBpm { 120.0 };
     std::atomic<bool> hostBpmValid { false };
+
+    // The host tempo a restored state was saved at, written only by setStateInformation, in
+    // the same order. A host reopening a stopped session may send its tempo only once it
+    // changes, so until the host reports one this is the project's tempo.
+    std::atomic<double> savedHostBpm { 120.0 };
+    std::atomic<bool> savedHostBpmValid { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrbivexAudioProcessor)
 };

@@ -162,4 +162,18 @@ juce::ValueTree readSavedState (const void* data, int sizeInBytes, juce::AudioPr
     normaliseRestoredValues (tree, apvts);
     return tree;
 }
+
+std::optional<double> takeSavedHostBpm (juce::ValueTree& state)
+{
+    if (! state.hasProperty (savedHostBpmKey))
+        return std::nullopt;
+
+    const auto bpm = restoredNumber (state.getProperty (savedHostBpmKey));
+    state.removeProperty (savedHostBpmKey, nullptr);
+
+    if (! std::isfinite (bpm) || bpm <= 0.0)
+        return std::nullopt;
+
+    return bpm;
+}
 }

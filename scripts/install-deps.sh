@@ -45,8 +45,9 @@ packages=(
     # the LV2 bundle's tests: lv2_validate with the LV2 schemas, sord_validate and sordi under it,
     # lv2ls and lv2info (the same names on Debian 12 and 13)
     lv2-dev sordi lilv-utils
-    # an LV2 host for the editor's end-to-end test, on a dummy JACK server of its own
-    jalv jackd2
+    # an LV2 host for the editor's end-to-end test, on a dummy JACK server of its own, and a
+    # window manager for it to run under, as users' hosts do (it takes the keyboard focus on clicks)
+    jalv jackd2 openbox
 )
 
 # The Windows build: the MinGW compilers and runtime, Debian's MinGW zlib, dpkg-dev for the

@@ -1,16 +1,14 @@
 #!/usr/bin/env bash
 # Runs the two industry validators on a built bundle:
 #   validate.sh <Orbivex.vst3> <pluginval> <VST3 validator> [log dir]
-# pluginval must pass at strictness 10. The SDK's validator must pass everything but the one finding
-# every framework plug-in with a single unnamed program gets; any other finding fails.
+# pluginval must pass at strictness 10, the SDK's validator without a finding (its one finding on
+# every framework plug-in with a single unnamed program went with the program's name).
 set -euo pipefail
 
 bundle=$1
 pluginval=$2
 validator=$3
 log_dir=${4:-${TMPDIR:-/tmp}/orbivex-validate}
-
-accepted_finding='ERROR: Programlist 000->Program 000: has no name!!!'
 
 fail()
 {
@@ -62,13 +60,10 @@ result=$(grep -E '^Result: [0-9]+ tests passed, [0-9]+ tests failed' "$log" | ta
 
 failed=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<< "$result")
 errors=$(grep -c '^ERROR' "$log" || true)
-failures=$(grep -c '^\[XXXXXXX Failed\]' "$log" || true)
 
 if [ "$status" -eq 0 ] && [ "$failed" -eq 0 ] && [ "$errors" -eq 0 ]; then
     echo "VST 3 validator: ${result#Result: }, in $(elapsed "$start" "$finished")"
-elif [ "$failed" -eq 1 ] && [ "$failures" -eq 1 ] && [ "$errors" -eq 1 ] && grep -qxF "$accepted_finding" "$log"; then
-    echo "VST 3 validator: ${result#Result: } (the accepted '${accepted_finding#ERROR: }'), in $(elapsed "$start" "$finished")"
 else
     grep -E -B4 '^ERROR|^\[XXXXXXX Failed\]' "$log" >&2 || true
-    fail "the VST 3 validator found more than the accepted finding: $result (exit $status, log: $log)"
+    fail "the VST 3 validator found something: $result (exit $status, log: $log)"
 fi

@@ -1,6 +1,7 @@
 #include "plugin/PluginProcessor.h"
 #include "support/Parameters.h"
 #include "support/StateChecks.h"
+#include "support/TestPlayHead.h"
 
 #include <gtest/gtest.h>
 
@@ -247,5 +248,116 @@ TEST (SavedState, RestoreDoesNotForgetTheHostTempoFlag)
     const auto block = makeSavedBlock (R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS><PARAM id="manualBpm" value="61"/></PARAMETERS>)");
     processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
     EXPECT_EQ (processor.getEffectiveBpm(), 150.0);
+}
+
+// A host reopening a stopped session may send its tempo only when it next changes: the tempo it
+// last reported is kept with the state and used until it reports one.
+struct SavedHostTempo : ::testing::Test
+{
+    static void runBlockAt (OrbivexAudioProcessor& processor, orbivex::test::TestPlayHead& playHead, double bpm)
+    {
+        playHead.setBpm (bpm);
+        processor.setPlayHead (&playHead);
+        juce::AudioBuffer<float> buffer (2, 16);
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+        processor.setPlayHead (nullptr);
+    }
+
+    static void restore (OrbivexAudioProcessor& processor, const juce::MemoryBlock& block)
+    {
+        processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    }
+
+    static juce::MemoryBlock stateWithHostTempo (const char* value)
+    {
+        return makeSavedBlock (std::string (R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS hostBpm=")") + value
+                               + R"("><PARAM id="manualBpm" value="77.25"/><PARAM id="useHost" value="1.0"/></PARAMETERS>)");
+    }
+
+    orbivex::test::TestPlayHead playHead;
+};
+
+TEST_F (SavedHostTempo, ReopensTheProjectAtItUntilTheHostReportsOne)
+{
+    OrbivexAudioProcessor played;
+    runBlockAt (played, playHead, 140.0);
+    const auto saved = saveState (played);
+    EXPECT_TRUE (orbivex::test::savedText (saved).contains (R"(<PARAMETERS hostBpm="140.0">)")) << orbivex::test::savedText (saved);
+
+    OrbivexAudioProcessor reopened;
+    restore (reopened, saved);
+    EXPECT_EQ (reopened.getEffectiveBpm(), 140.0);
+    EXPECT_FALSE (reopened.apvts.state.hasProperty ("hostBpm")) << "it is no parameter and no editor setting";
+
+    setPlainValue (reopened, ParameterIds::useHost, 0.0f);
+    EXPECT_EQ (reopened.getEffectiveBpm(), 120.0);
+    setPlainValue (reopened, ParameterIds::useHost, 1.0f);
+    EXPECT_EQ (reopened.getEffectiveBpm(), 140.0);
+
+    // Saved again before the host reported anything, the project keeps its tempo.
+    EXPECT_EQ (saveState (reopened), saved);
+
+    runBlockAt (reopened, playHead, 96.5);
+    EXPECT_EQ (reopened.getEffectiveBpm(), 96.5);
+    EXPECT_TRUE (orbivex::test::savedText (saveState (reopened)).contains (R"(hostBpm="96.5")"));
+}
+
+TEST_F (SavedHostTempo, AStateWithoutOneLoadsAsBefore)
+{
+    // Every state 0.1.11 saved, and one from a host that never reported a tempo.
+    OrbivexAudioProcessor processor;
+    restore (processor, stateWithHostTempo ("140"));
+    EXPECT_EQ (processor.getEffectiveBpm(), 140.0);
+
+    restore (processor, makeSavedBlock (validXml));
+    EXPECT_EQ (processor.getEffectiveBpm(), 77.25);
+    EXPECT_FALSE (orbivex::test::savedText (saveState (processor)).contains ("hostBpm"));
+
+    OrbivexAudioProcessor fresh;
+    EXPECT_FALSE (orbivex::test::savedText (saveState (fresh)).contains ("hostBpm"));
+}
+
+TEST_F (SavedHostTempo, ALiveHostTempoWinsOverARestoredOne)
+{
+    OrbivexAudioProcessor processor;
+    runBlockAt (processor, playHead, 150.0);
+    restore (processor, stateWithHostTempo ("90"));
+    EXPECT_EQ (processor.getEffectiveBpm(), 150.0);
+    EXPECT_TRUE (orbivex::test::savedText (saveState (processor)).contains (R"(hostBpm="150.0")"));
+}
+
+TEST_F (SavedHostTempo, OnlyAPositiveFiniteTempoIsTaken)
+{
+    struct Case
+    {
+        const char* saved;
+        double effective;
+    };
+
+    constexpr Case cases[] {
+        { "97.5", 97.5 },
+        { "1e300", 1.0e300 },
+        { "0.5", 1.0 },
+        { "0", 77.25 },
+        { "-140", 77.25 },
+        { "nan", 77.25 },
+        { "inf", 77.25 },
+        { "abc", 77.25 },
+        { "", 77.25 },
+        { "1e999999999", 77.25 },
+        { "140 BPM", 140.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.saved);
+        OrbivexAudioProcessor processor;
+        setPlainValue (processor, ParameterIds::useHost, 0.0f);
+        restore (processor, stateWithHostTempo (c.saved));
+        EXPECT_EQ (processor.getEffectiveBpm(), c.effective);
+        EXPECT_FALSE (processor.apvts.state.hasProperty ("hostBpm"));
+        EXPECT_EQ (orbivex::test::findStateProblem (processor), "");
+    }
 }
 }

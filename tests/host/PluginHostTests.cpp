@@ -36,7 +36,7 @@ struct ExpectedIdentity
 
 constexpr ExpectedIdentity expectedIdentities[] {
     { "VST3", ORBIVEX_EXPECTED_VERSION, "Fx|Tools", "Use Host BPM|Manual BPM|Bypass", "120.00" },
-    { "LV2", "", "Plugin", "Bypass|Manual BPM|Use Host BPM", "120" },
+    { "LV2", "", "Utility Plugin", "Bypass|Manual BPM|Use Host BPM", "120" },
 };
 
 const ExpectedIdentity& expectedIdentity()
@@ -126,6 +126,20 @@ TEST_F (HostedOrbivex, ShowsBothParametersToTheHost)
     EXPECT_FALSE (instance->acceptsMidi());
     EXPECT_FALSE (instance->producesMidi());
     EXPECT_TRUE (instance->hasEditor());
+}
+
+// An LV2 host lists the one program as the bundle's one factory preset; a blank entry reads as a
+// fault. (The VST3 program list is read in Vst3HostTests.)
+TEST_F (HostedOrbivex, TheOneProgramHasAName)
+{
+    if (! bundleUnderTest().isLv2())
+        GTEST_SKIP() << "the framework's VST3 host lists no program of a plug-in with one";
+
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+
+    ASSERT_EQ (instance->getNumPrograms(), 1);
+    EXPECT_EQ (instance->getProgramName (0), "Default");
 }
 
 // The ends of each range as the host shows them, so automation drawn to an end means that tempo.

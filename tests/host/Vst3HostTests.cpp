@@ -218,4 +218,42 @@ TEST_F (Vst3HostedBlocks, ANegativeSampleCountIsRefused)
         instance->releaseResources();
     }
 }
+
+// The framework's host lists no program of a plug-in that has one (it looks for a program-change
+// parameter), but hosts and the VST3 validator read the module's program list, where an unnamed
+// program is a finding.
+struct Vst3HostedPrograms : orbivex::test::HostedBundleTest
+{
+};
+
+TEST_F (Vst3HostedPrograms, TheProgramListNamesTheOneProgram)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+
+    struct ComponentOf final : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+
+    instance->getExtensions (visitor);
+    auto* component = visitor.component;
+    ASSERT_NE (component, nullptr);
+
+    Steinberg::Vst::IUnitInfo* units = nullptr;
+    ASSERT_EQ (component->queryInterface (Steinberg::Vst::IUnitInfo::iid, reinterpret_cast<void**> (&units)), Steinberg::kResultOk);
+    ASSERT_NE (units, nullptr);
+
+    ASSERT_EQ (units->getProgramListCount(), 1);
+    Steinberg::Vst::ProgramListInfo list {};
+    ASSERT_EQ (units->getProgramListInfo (0, list), Steinberg::kResultOk);
+    EXPECT_EQ (list.programCount, 1);
+
+    Steinberg::Vst::String128 name {};
+    ASSERT_EQ (units->getProgramName (list.id, 0, name), Steinberg::kResultOk);
+    EXPECT_EQ (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name))), "Default");
+
+    units->release();
+}
 }

@@ -7,6 +7,7 @@
 Every tool runs with an empty home and LV2_PATH set to the bundle's folder alone, so an installed
 copy cannot stand in for the bundle under test."""
 
+import glob
 import os
 import re
 import subprocess
@@ -27,8 +28,8 @@ KNOWN_FINDINGS = {
      LV2 + "extensionData", "http://lv2plug.in/ns/extensions/ui#noUserResize"),
     ("Object not in range <http://lv2plug.in/ns/lv2core#Feature>", URI + ":UI",
      LV2 + "optionalFeature", "http://lv2plug.in/ns/ext/options#interface"),
-    # the toggle parameter's port properties, which the schema allows on ports only
-    ("Subject not in domain <http://lv2plug.in/ns/lv2core#Port>", URI + ":useHost", LV2 + "portProperty", LV2 + "enumeration"),
+    # the switch's lv2:toggled, a port property the schema allows on ports only, which hosts read
+    # on parameters as well
     ("Subject not in domain <http://lv2plug.in/ns/lv2core#Port>", URI + ":useHost", LV2 + "portProperty", LV2 + "toggled"),
     # the generated preset's program number, a property of the framework's own without a definition
     ("Use of undefined property", "[]", URI + ":Program", "0"),
@@ -62,8 +63,24 @@ def fail(message):
     print("FAIL: " + message, file=sys.stderr)
 
 
-def run(args, bundle, timeout=60):
-    environment = dict(os.environ, LV2_PATH=os.path.dirname(os.path.abspath(bundle)), HOME=tempfile.mkdtemp())
+def lv2_core_folder():
+    """A folder holding only the LV2 core specification's bundle, from which lilv learns the plug-in
+    classes (lv2:UtilityPlugin is "Utility"), as it does in a host's search path."""
+    for core in sorted(glob.glob("/usr/lib/lv2/core.lv2") + glob.glob("/usr/lib/*/lv2/core.lv2")):
+        folder = tempfile.mkdtemp()
+        os.symlink(core, os.path.join(folder, "core.lv2"))
+        return folder
+    return None
+
+
+def run(args, bundle, timeout=60, with_core=False):
+    path = os.path.dirname(os.path.abspath(bundle))
+    core = lv2_core_folder() if with_core else None
+    if with_core and core is None:
+        fail("no LV2 core specification bundle (lv2-dev) under /usr/lib")
+    elif core is not None:
+        path += ":" + core
+    environment = dict(os.environ, LV2_PATH=path, HOME=tempfile.mkdtemp())
     return subprocess.run(args, env=environment, capture_output=True, text=True, timeout=timeout)
 
 
@@ -142,7 +159,7 @@ def describe(bundle):
     if listed.stdout.split() != [URI]:
         fail(f"lv2ls lists {listed.stdout.split()}, not [{URI}]")
 
-    info = run(["lv2info", URI], bundle)
+    info = run(["lv2info", URI], bundle, with_core=True)
     text = info.stdout
     if info.returncode != 0:
         fail(f"lv2info exited with {info.returncode}: {info.stderr}")
@@ -153,7 +170,8 @@ def describe(bundle):
 
     expected_fields = {
         "Name": "Orbivex",
-        "Class": "Plugin",
+        # Filed with the utilities, as the VST3 is under Fx|Tools.
+        "Class": "Utility Plugin",
         "Author": "Zarnith",
         "Bundle": "file://" + os.path.abspath(bundle) + "/",
     }
@@ -168,6 +186,11 @@ def describe(bundle):
     if "http://lv2plug.in/ns/ext/buf-size#boundedBlockLength" not in text:
         fail("boundedBlockLength is not among the required features")
 
+    # The one program, as the generated factory preset, has a name.
+    presets = re.search(r"^\tPresets:\s*\n((?:\t +\S.*\n)+)", text, re.MULTILINE)
+    if presets is None or [line.strip() for line in presets.group(1).splitlines()] != ["Default"]:
+        fail("lv2info's presets are %r, not ['Default']" % (presets.group(1) if presets else None))
+
     ports = lv2info_ports(text)
     if sorted(ports) != [p[0] for p in EXPECTED_PORTS]:
         fail(f"lv2info shows ports {sorted(ports)}")
@@ -177,12 +200,26 @@ def describe(bundle):
         if port.get("Symbol") != [symbol] or port.get("Name") != [name] or shown_types != types:
             fail(f"port {index} is {port.get('Symbol')} {port.get('Name')} {sorted(shown_types)}, not {symbol} {name} {sorted(types)}")
 
+    # The framework's own control ports are the host's to drive: neither shown nor automated.
+    for index in (7, 8):
+        properties = {p.rsplit("#", 1)[-1] for p in ports.get(index, {}).get("Properties", [])}
+        if not {"notOnGUI", "notAutomatic"} <= properties:
+            fail(f"port {index}'s properties are {sorted(properties)}, without notOnGUI and notAutomatic")
+
     # lilv's lv2info leaves out patch parameters, so they are read from the plug-in's data itself.
     dsp = os.path.join(bundle, "dsp.ttl")
     triples = run(["sordi", "-o", "ntriples", "file://" + os.path.abspath(dsp)], bundle).stdout
 
     def has(subject, predicate, obj):
         return f"<{subject}> <{predicate}> {obj} ." in triples
+
+    # An empty or relative IRI would be this file's own address: hosts showed its path as the
+    # maker's homepage and e-mail address.
+    for predicate in ("homepage", "mbox"):
+        if "<http://xmlns.com/foaf/0.1/%s>" % predicate in triples:
+            fail("the maintainer has a foaf:%s, though the project gives none" % predicate)
+    if '<http://xmlns.com/foaf/0.1/name> "Zarnith" .' not in triples:
+        fail("the maintainer is not named Zarnith")
 
     for parameter, label, minimum, maximum, default in EXPECTED_PARAMETERS:
         node = URI + ":" + parameter
@@ -194,6 +231,16 @@ def describe(bundle):
         for predicate, value in (("minimum", minimum), ("maximum", maximum), ("default", default)):
             if not has(node, LV2 + predicate, f'"{value}"^^<http://www.w3.org/2001/XMLSchema#integer>'):
                 fail(f"{parameter}'s {predicate} is not {value}")
+
+    # Use Host BPM is a switch: hosts show one for a boolean range, and a menu for scale points.
+    for parameter, range_type in (("useHost", "Bool"), ("manualBpm", "Float")):
+        if not has(URI + ":" + parameter, "http://www.w3.org/2000/01/rdf-schema#range", f"<http://lv2plug.in/ns/ext/atom#{range_type}>"):
+            fail(f"{parameter}'s range is not atom:{range_type}")
+    if not has(URI + ":useHost", LV2 + "portProperty", f"<{LV2}toggled>"):
+        fail("useHost is not lv2:toggled")
+    for unwanted in (f"<{URI}:useHost> <{LV2}portProperty> <{LV2}enumeration> .", f"<{URI}:useHost> <{LV2}scalePoint>"):
+        if unwanted in triples:
+            fail("useHost is described as a menu: " + unwanted)
 
     # Hosts send their tempo only to a plug-in whose control input says it reads it.
     if "<http://lv2plug.in/ns/ext/atom#supports> <http://lv2plug.in/ns/ext/time#Position> ." not in triples:

@@ -1,0 +1,232 @@
+// The LV2 bundle's editor embedded in a window of a host of our own, through lv2ui_descriptor, and
+// sized both ways through the LV2 resize interface: the host asks the editor (the editor's
+// LV2UI_Resize), the editor asks the host (the host's ui:resize feature). Needs an X display; the
+// ctest entry OrbivexLv2EditorHostTests runs it on the shared one.
+#include "Lv2Instance.h"
+
+#include <gtest/gtest.h>
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wold-style-cast", "-Wzero-as-null-pointer-constant")
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <lv2/instance-access/instance-access.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace
+{
+using orbivex::test::Lv2Instance;
+using orbivex::test::lv2Uri;
+
+struct Size
+{
+    int width, height;
+
+    bool operator== (const Size& other) const { return width == other.width && height == other.height; }
+};
+
+std::ostream& operator<< (std::ostream& os, const Size& size) { return os << size.width << " x " << size.height; }
+
+// The editor's own limits (editor/EditorLayout.h).
+constexpr Size minimumSize { 1040, 620 };
+constexpr Size maximumSize { 1600, 1250 };
+
+// A host's window, on a display connection of the host's own, with the editor embedded in it.
+class EmbeddedEditor
+{
+public:
+    explicit EmbeddedEditor (Lv2Instance& plugin)
+    {
+        // As Gtk and Qt hosts do: the framework asks for atoms a server without a window manager
+        // lacks, and Xlib's own handler ends the process on such an error.
+        XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+        display = XOpenDisplay (nullptr);
+
+        if (display == nullptr)
+            return;
+
+        const auto screen = DefaultScreen (display);
+        parent = XCreateSimpleWindow (display, RootWindow (display, screen), 0, 0, 3000, 2000, 0, 0, 0);
+        XMapWindow (display, parent);
+        XSync (display, False);
+
+        const auto* descriptor = editorDescriptor();
+
+        if (descriptor == nullptr)
+            return;
+
+        resizeFeature = { this, [] (LV2UI_Feature_Handle self, int width, int height) {
+                             static_cast<EmbeddedEditor*> (self)->requests.push_back ({ width, height });
+                             return 0;
+                         } };
+
+        const LV2_Feature mapFeature { LV2_URID__map, plugin.getUridMap() };
+        const LV2_Feature parentFeature { LV2_UI__parent, reinterpret_cast<void*> (parent) };
+        const LV2_Feature instanceFeature { LV2_INSTANCE_ACCESS_URI, plugin.getHandle() };
+        const LV2_Feature resize { LV2_UI__resize, &resizeFeature };
+        const LV2_Feature idle { LV2_UI__idleInterface, nullptr };
+        const LV2_Feature* features[] { &mapFeature, &parentFeature, &instanceFeature, &resize, &idle, nullptr };
+
+        const auto bundle = juce::File (orbivex::test::bundleUnderTest().path).getFullPathName() + "/";
+        handle = descriptor->instantiate (
+            descriptor,
+            lv2Uri.toRawUTF8(),
+            bundle.toRawUTF8(),
+            [] (LV2UI_Controller, uint32_t, uint32_t, uint32_t, const void*) {},
+            this,
+            &widget,
+            features);
+        idleInterface = static_cast<const LV2UI_Idle_Interface*> (descriptor->extension_data (LV2_UI__idleInterface));
+        resizeInterface = static_cast<const LV2UI_Resize*> (descriptor->extension_data (LV2_UI__resize));
+    }
+
+    ~EmbeddedEditor()
+    {
+        if (handle != nullptr)
+            editorDescriptor()->cleanup (handle);
+
+        if (display != nullptr)
+        {
+            XDestroyWindow (display, parent);
+            XCloseDisplay (display);
+        }
+    }
+
+    bool isValid() const { return handle != nullptr && widget != nullptr && idleInterface != nullptr && resizeInterface != nullptr; }
+
+    // The host asks the editor to take a size.
+    void askFor (Size size) { resizeInterface->ui_resize (handle, size.width, size.height); }
+
+    // The editor's window as the X server has it once the editor has handled its events.
+    Size settledSize (std::optional<Size> expected = std::nullopt)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+        auto size = windowSize();
+
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            idleInterface->idle (handle);
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+            size = windowSize();
+
+            if (expected.has_value() ? size == *expected : ! requests.empty())
+                break;
+        }
+
+        return size;
+    }
+
+    XSizeHints sizeHints()
+    {
+        XSizeHints hints {};
+        long supplied = 0;
+        XGetWMNormalHints (display, window(), &hints, &supplied);
+        return hints;
+    }
+
+    // What the editor asked the host for, through its ui:resize feature.
+    std::vector<Size> requests;
+
+private:
+    static const LV2UI_Descriptor* editorDescriptor()
+    {
+        static const orbivex::test::Lv2Module module;
+        return module.editor;
+    }
+
+    Window window() const { return static_cast<Window> (reinterpret_cast<uintptr_t> (widget)); }
+
+    Size windowSize()
+    {
+        XSync (display, False);
+        Window root = 0;
+        int x = 0, y = 0;
+        unsigned int width = 0, height = 0, border = 0, depth = 0;
+        XGetGeometry (display, window(), &root, &x, &y, &width, &height, &border, &depth);
+        return { static_cast<int> (width), static_cast<int> (height) };
+    }
+
+    Display* display = nullptr;
+    Window parent = 0;
+    LV2UI_Resize resizeFeature {};
+    LV2UI_Handle handle = nullptr;
+    LV2UI_Widget widget = nullptr;
+    const LV2UI_Idle_Interface* idleInterface = nullptr;
+    const LV2UI_Resize* resizeInterface = nullptr;
+};
+
+struct Lv2EditorResize : ::testing::Test
+{
+    void SetUp() override
+    {
+        if (std::getenv ("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display (OrbivexLv2EditorHostTests gives it one)";
+
+        ASSERT_TRUE (plugin.isValid());
+        editor.emplace (plugin);
+        ASSERT_TRUE (editor->isValid());
+    }
+
+    Lv2Instance plugin;
+    std::optional<EmbeddedEditor> editor;
+};
+
+// suil and hosts like it read the limits from the editor window's size hints, and take its base
+// size as the one it wants.
+TEST_F (Lv2EditorResize, TheWindowGivesTheEditorsLimitsAsSizeHints)
+{
+    const auto opened = editor->settledSize();
+    ASSERT_FALSE (editor->requests.empty()) << "the editor never told the host its size";
+    EXPECT_EQ (editor->requests.back(), opened);
+
+    const auto hints = editor->sizeHints();
+    EXPECT_EQ (hints.flags & (PMinSize | PMaxSize | PBaseSize), PMinSize | PMaxSize | PBaseSize);
+    EXPECT_EQ ((Size { hints.min_width, hints.min_height }), minimumSize);
+    EXPECT_EQ ((Size { hints.max_width, hints.max_height }), maximumSize);
+    EXPECT_EQ ((Size { hints.base_width, hints.base_height }), opened);
+}
+
+// Both directions: a size within the limits is taken as asked; past either limit the editor keeps
+// it and tells the host the size it took.
+TEST_F (Lv2EditorResize, AHostsRequestIsTakenWithinTheEditorsLimits)
+{
+    struct Case
+    {
+        const char* what;
+        Size asked, taken;
+    };
+
+    constexpr Case cases[] {
+        { "smaller, within the limits", { 1100, 700 }, { 1100, 700 } },
+        { "larger, within the limits", { 1500, 1100 }, { 1500, 1100 } },
+        { "past the maximum", { 3000, 2000 }, maximumSize },
+        { "24,000 px square", { 24000, 24000 }, maximumSize },
+        { "below the minimum", { 500, 300 }, minimumSize },
+        { "no size at all", { 0, -5 }, minimumSize },
+        { "back within the limits", { 1300, 900 }, { 1300, 900 } },
+    };
+
+    editor->settledSize();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        editor->requests.clear();
+        editor->askFor (c.asked);
+
+        EXPECT_EQ (editor->settledSize (c.taken), c.taken);
+        EXPECT_EQ ((Size { editor->sizeHints().base_width, editor->sizeHints().base_height }), c.taken);
+
+        if (c.taken == c.asked)
+            EXPECT_TRUE (editor->requests.empty()) << "the host was told the size it asked for";
+        else
+            EXPECT_EQ (editor->requests, std::vector<Size> { c.taken });
+    }
+}
+}

@@ -1,0 +1,410 @@
+#pragma once
+
+// An LV2 host's side of the bundle under test, driven through the bundle's own entry points
+// (lv2_descriptor, lv2ui_descriptor): the options, features, ports and messages are the host's.
+#include "HostedBundle.h"
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wcast-align", "-Wsign-conversion", "-Wzero-as-null-pointer-constant", "-Wold-style-cast", "-Wcast-qual", "-Wconversion", "-Wshorten-64-to-32", "-Wimplicit-int-conversion", "-Wnullability-extension", "-Wparentheses")
+#include <lv2/atom/forge.h>
+#include <lv2/atom/util.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/core/lv2.h>
+#include <lv2/options/options.h>
+#include <lv2/parameters/parameters.h>
+#include <lv2/patch/patch.h>
+#include <lv2/state/state.h>
+#include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orbivex::test
+{
+// The ports as the bundle's description numbers them (tests/lv2/check_bundle.py checks it).
+enum Port : uint32_t
+{
+    audioIn1,
+    audioIn2,
+    audioOut1,
+    audioOut2,
+    controlIn,
+    controlOut,
+    latency,
+    freeWheeling,
+    enabled,
+    numPorts
+};
+
+class UridMap
+{
+public:
+    LV2_URID map (const char* uri)
+    {
+        const std::scoped_lock lock (mutex);
+        const auto [entry, added] = ids.emplace (uri, static_cast<LV2_URID> (uris.size() + 1));
+
+        if (added)
+            uris.push_back (uri);
+
+        return entry->second;
+    }
+
+    std::string unmap (LV2_URID urid)
+    {
+        const std::scoped_lock lock (mutex);
+        return urid >= 1 && urid <= uris.size() ? uris[urid - 1] : std::string();
+    }
+
+    LV2_URID_Map feature { this, [] (LV2_URID_Map_Handle handle, const char* uri) { return static_cast<UridMap*> (handle)->map (uri); } };
+
+private:
+    std::mutex mutex;
+    std::map<std::string, LV2_URID> ids;
+    std::vector<std::string> uris;
+};
+
+// A saved state as a host keeps it: each value by its key's URI, with its type's URI and bytes.
+using SavedLv2State = std::map<std::string, std::pair<std::string, std::string>>;
+
+// An option's value as the host lays it out: its type, its size in bytes and those bytes.
+struct OptionValue
+{
+    const char* type;
+    std::vector<char> bytes;
+
+    template <typename T>
+    static OptionValue of (const char* type, T value)
+    {
+        std::vector<char> bytes (sizeof (T));
+        std::memcpy (bytes.data(), &value, sizeof (T));
+        return { type, std::move (bytes) };
+    }
+};
+
+// A value the plug-in reported with patch:Set: its atom type and the number it carries.
+struct ReportedValue
+{
+    LV2_URID type;
+    double value;
+};
+
+class Lv2Module
+{
+public:
+    Lv2Module()
+    {
+        for (const auto& file : juce::File (bundleUnderTest().path).findChildFiles (juce::File::findFiles, false, "*.so"))
+            if (library.open (file.getFullPathName()))
+                break;
+
+        if (auto* entry = reinterpret_cast<LV2_Descriptor_Function> (library.getFunction ("lv2_descriptor")))
+            descriptor = entry (0);
+
+        if (auto* entry = reinterpret_cast<LV2UI_DescriptorFunction> (library.getFunction ("lv2ui_descriptor")))
+            editor = entry (0);
+    }
+
+    const LV2_Descriptor* descriptor = nullptr;
+    const LV2UI_Descriptor* editor = nullptr;
+
+private:
+    juce::DynamicLibrary library;
+};
+
+// One plug-in instance with its features, ports and buffers, run a block at a time.
+class Lv2Instance
+{
+public:
+    static constexpr double sampleRate = 48000.0;
+
+    explicit Lv2Instance (std::optional<OptionValue> maxBlockLength = OptionValue::of<int32_t> (LV2_ATOM__Int, 4096),
+                          std::vector<std::pair<const char*, OptionValue>> otherOptions = {})
+        : storedOptions (std::move (otherOptions))
+    {
+        if (maxBlockLength.has_value())
+            storedOptions.emplace_back (LV2_BUF_SIZE__maxBlockLength, std::move (*maxBlockLength));
+
+        for (const auto& [key, value] : storedOptions)
+            options.push_back ({ LV2_OPTIONS_INSTANCE, 0, map (key), static_cast<uint32_t> (value.bytes.size()), map (value.type), value.bytes.data() });
+
+        options.push_back ({ LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr });
+        optionsFeature.data = options.data();
+
+        lv2_atom_forge_init (&forge, &urids.feature);
+
+        if (module.descriptor != nullptr)
+        {
+            const auto bundle = juce::File (bundleUnderTest().path).getFullPathName() + "/";
+            handle = module.descriptor->instantiate (module.descriptor, sampleRate, bundle.toRawUTF8(), features);
+        }
+
+        for (auto& channel : audio)
+            channel.resize (maximumBlock);
+    }
+
+    ~Lv2Instance()
+    {
+        if (handle == nullptr)
+            return;
+
+        if (activated)
+            module.descriptor->deactivate (handle);
+
+        module.descriptor->cleanup (handle);
+    }
+
+    bool isValid() const { return handle != nullptr; }
+
+    // What an editor of this instance is given (instance-access, urid:map).
+    LV2_Handle getHandle() const { return handle; }
+    LV2_URID_Map* getUridMap() { return &urids.feature; }
+
+    LV2_URID map (const char* uri) { return urids.map (uri); }
+
+    void connectAll()
+    {
+        for (auto port : { audioIn1, audioIn2, audioOut1, audioOut2 })
+            connect (port);
+
+        connect (controlIn);
+        connect (controlOut);
+        connect (latency);
+        connect (freeWheeling);
+        connect (enabled);
+    }
+
+    void connect (Port port)
+    {
+        module.descriptor->connect_port (handle, port, bufferFor (port));
+    }
+
+    void activate()
+    {
+        module.descriptor->activate (handle);
+        activated = true;
+    }
+
+    // Events for the next block's control input, each an atom:Object made by the caller.
+    template <typename Write>
+    void addEvent (Write&& write)
+    {
+        pendingEvents.emplace_back (std::forward<Write> (write));
+    }
+
+    void addPatchGet()
+    {
+        addEvent ([this] {
+            LV2_Atom_Forge_Frame frame;
+            lv2_atom_forge_object (&forge, &frame, 0, map (LV2_PATCH__Get));
+            lv2_atom_forge_pop (&forge, &frame);
+        });
+    }
+
+    void addPatchSet (const char* parameter, LV2_URID type, double value)
+    {
+        addEvent ([this, parameter, type, value] {
+            LV2_Atom_Forge_Frame frame;
+            lv2_atom_forge_object (&forge, &frame, 0, map (LV2_PATCH__Set));
+            lv2_atom_forge_key (&forge, map (LV2_PATCH__property));
+            lv2_atom_forge_urid (&forge, map (parameterUri (parameter).toRawUTF8()));
+            lv2_atom_forge_key (&forge, map (LV2_PATCH__value));
+
+            if (type == forge.Bool)
+                lv2_atom_forge_bool (&forge, value > 0.5);
+            else
+                lv2_atom_forge_float (&forge, static_cast<float> (value));
+
+            lv2_atom_forge_pop (&forge, &frame);
+        });
+    }
+
+    // Runs one block and returns the values the plug-in reported in it, by parameter id.
+    std::map<juce::String, ReportedValue> run (uint32_t numSamples)
+    {
+        writeControlInput();
+
+        auto* out = reinterpret_cast<LV2_Atom_Sequence*> (controlOutput.data());
+        out->atom.size = static_cast<uint32_t> (controlOutput.size() * sizeof (controlOutput[0]) - sizeof (LV2_Atom));
+        out->atom.type = map (LV2_ATOM__Chunk);
+
+        module.descriptor->run (handle, numSamples);
+        return readReportedValues();
+    }
+
+    bool lastBlockSaidTheStateChanged() const { return stateChangedInLastBlock; }
+
+    std::vector<float>& channel (Port port) { return audio[static_cast<size_t> (port)]; }
+
+    // The plug-in's state as a host stores it, and restoring one, through the state interface.
+    SavedLv2State saveState()
+    {
+        SavedLv2State stored;
+        auto store = [] (LV2_State_Handle h, uint32_t key, const void* value, size_t size, uint32_t type, uint32_t) -> LV2_State_Status {
+            auto& self = *static_cast<Lv2Instance*> (h);
+            (*self.storing)[self.urids.unmap (key)] = { self.urids.unmap (type), std::string (static_cast<const char*> (value), size) };
+            return LV2_STATE_SUCCESS;
+        };
+
+        storing = &stored;
+
+        if (auto* state = stateInterface())
+            state->save (handle, store, this, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features);
+
+        storing = nullptr;
+        return stored;
+    }
+
+    LV2_State_Status restoreState (const SavedLv2State& stored)
+    {
+        restoring.clear();
+
+        for (const auto& [key, value] : stored)
+            restoring[map (key.c_str())] = { map (value.first.c_str()), value.second };
+
+        auto retrieve = [] (LV2_State_Handle h, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags) -> const void* {
+            const auto& values = static_cast<Lv2Instance*> (h)->restoring;
+            const auto found = values.find (key);
+
+            if (found == values.end())
+                return nullptr;
+
+            *size = found->second.second.size();
+            *type = found->second.first;
+            *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+            return found->second.second.data();
+        };
+
+        auto* state = stateInterface();
+        return state != nullptr ? state->restore (handle, retrieve, this, 0, features) : LV2_STATE_ERR_UNKNOWN;
+    }
+
+    static juce::String parameterUri (const juce::String& id) { return lv2Uri + ":" + id; }
+
+    static constexpr uint32_t maximumBlock = 8192;
+
+private:
+    void* bufferFor (Port port)
+    {
+        switch (port)
+        {
+            case controlIn:
+                return controlInput.data();
+            case controlOut:
+                return controlOutput.data();
+            case latency:
+                return &latencyValue;
+            case freeWheeling:
+                return &freeWheelingValue;
+            case enabled:
+                return &enabledValue;
+            case audioIn1:
+            case audioIn2:
+            case audioOut1:
+            case audioOut2:
+            case numPorts:
+                break;
+        }
+
+        return audio[static_cast<size_t> (port)].data();
+    }
+
+    const LV2_State_Interface* stateInterface() const
+    {
+        return static_cast<const LV2_State_Interface*> (module.descriptor->extension_data (LV2_STATE__interface));
+    }
+
+    void writeControlInput()
+    {
+        lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (controlInput.data()), controlInput.size() * sizeof (controlInput[0]));
+        LV2_Atom_Forge_Frame sequence;
+        lv2_atom_forge_sequence_head (&forge, &sequence, 0);
+
+        for (const auto& write : pendingEvents)
+        {
+            lv2_atom_forge_frame_time (&forge, 0);
+            write();
+        }
+
+        lv2_atom_forge_pop (&forge, &sequence);
+        pendingEvents.clear();
+    }
+
+    std::map<juce::String, ReportedValue> readReportedValues()
+    {
+        std::map<juce::String, ReportedValue> values;
+        stateChangedInLastBlock = false;
+
+        const auto* out = reinterpret_cast<const LV2_Atom_Sequence*> (controlOutput.data());
+
+        if (out->atom.type != map (LV2_ATOM__Sequence))
+            return values;
+
+        for (auto* event = lv2_atom_sequence_begin (&out->body); ! lv2_atom_sequence_is_end (&out->body, out->atom.size, event); event = lv2_atom_sequence_next (event))
+        {
+            if (event->body.type != forge.Object)
+                continue;
+
+            const auto* object = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
+
+            if (object->body.otype == map (LV2_STATE__StateChanged))
+                stateChangedInLastBlock = true;
+
+            if (object->body.otype != map (LV2_PATCH__Set))
+                continue;
+
+            const LV2_Atom* property = nullptr;
+            const LV2_Atom* value = nullptr;
+            lv2_atom_object_get (object, map (LV2_PATCH__property), &property, map (LV2_PATCH__value), &value, 0);
+
+            if (property == nullptr || value == nullptr || property->type != forge.URID)
+                continue;
+
+            const auto id = juce::String (urids.unmap (reinterpret_cast<const LV2_Atom_URID*> (property)->body)).fromLastOccurrenceOf (":", false, false);
+
+            if (value->type == forge.Float)
+                values[id] = { value->type, reinterpret_cast<const LV2_Atom_Float*> (value)->body };
+            else if (value->type == forge.Bool)
+                values[id] = { value->type, static_cast<double> (reinterpret_cast<const LV2_Atom_Bool*> (value)->body) };
+            else
+                values[id] = { value->type, std::numeric_limits<double>::quiet_NaN() };
+        }
+
+        return values;
+    }
+
+    Lv2Module module;
+    UridMap urids;
+    std::vector<std::pair<const char*, OptionValue>> storedOptions;
+    std::vector<LV2_Options_Option> options;
+
+    LV2_Feature mapFeature { LV2_URID__map, &urids.feature };
+    LV2_Feature optionsFeature { LV2_OPTIONS__options, nullptr };
+    LV2_Feature boundedFeature { LV2_BUF_SIZE__boundedBlockLength, nullptr };
+    const LV2_Feature* features[4] { &mapFeature, &optionsFeature, &boundedFeature, nullptr };
+
+    LV2_Handle handle = nullptr;
+    bool activated = false;
+
+    LV2_Atom_Forge forge {};
+    std::vector<std::function<void()>> pendingEvents;
+
+    // 64-bit words, so the sequences are aligned as the atom functions expect.
+    std::vector<uint64_t> controlInput = std::vector<uint64_t> (2048);
+    std::vector<uint64_t> controlOutput = std::vector<uint64_t> (2048);
+    float latencyValue = 0.0f, freeWheelingValue = 0.0f, enabledValue = 1.0f;
+    std::vector<float> audio[4];
+    bool stateChangedInLastBlock = false;
+
+    SavedLv2State* storing = nullptr;
+    std::map<LV2_URID, std::pair<LV2_URID, std::string>> restoring;
+};
+}

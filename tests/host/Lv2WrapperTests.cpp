@@ -1,0 +1,245 @@
+// The LV2 bundle driven through its own entry point, lv2_descriptor, the way an LV2 host does it:
+// the options, features, ports and messages are the host's, so cases a host library would not
+// make (Audacity's options, unconnected ports) can be made here.
+#include "Lv2Instance.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace orbivex::test;
+
+struct Lv2WrapperTest : ::testing::Test
+{
+    void SetUp() override { ASSERT_NE (Lv2Module().descriptor, nullptr) << "no lv2_descriptor in " << bundleUnderTest().path; }
+};
+
+void fillInput (Lv2Instance& instance, uint32_t numSamples)
+{
+    for (auto port : { audioIn1, audioIn2 })
+        for (uint32_t i = 0; i < numSamples; ++i)
+            instance.channel (port)[i] = 0.25f * std::sin (0.01f * static_cast<float> (i)) + (port == audioIn2 ? 0.5f : 0.0f);
+}
+
+void expectAudioPassedThrough (Lv2Instance& instance, uint32_t numSamples)
+{
+    for (auto [in, out] : { std::pair { audioIn1, audioOut1 }, std::pair { audioIn2, audioOut2 } })
+        for (uint32_t i = 0; i < numSamples; ++i)
+            ASSERT_EQ (instance.channel (out)[i], instance.channel (in)[i]) << "port " << out << " sample " << i;
+}
+
+// Audacity 3.2 gives its block lengths as atom:Int of 8 bytes; other hosts pass 4 bytes, an
+// atom:Long, a float, or nothing readable. Each is an instance that processes audio, and blocks up
+// to the length the host promised (and past it, should a host break its promise) pass unchanged.
+using Lv2Instantiation = Lv2WrapperTest;
+
+TEST_F (Lv2Instantiation, EveryReadableOrUnreadableBlockLengthGivesAWorkingInstance)
+{
+    struct Case
+    {
+        const char* what;
+        std::optional<OptionValue> maxBlockLength;
+        uint32_t block;
+    };
+
+    const Case cases[] {
+        { "atom:Int of 4 bytes, 1024", OptionValue::of<int32_t> (LV2_ATOM__Int, 1024), 1024 },
+        { "atom:Int of 4 bytes, 1048576", OptionValue::of<int32_t> (LV2_ATOM__Int, 1048576), 4096 },
+        { "Audacity's atom:Int of 8 bytes, 1024", OptionValue::of<int64_t> (LV2_ATOM__Int, 1024), 1024 },
+        { "Audacity's atom:Int of 8 bytes, 1048576", OptionValue::of<int64_t> (LV2_ATOM__Int, 1048576), 4096 },
+        { "atom:Long", OptionValue::of<int64_t> (LV2_ATOM__Long, 2048), 2048 },
+        { "atom:Float", OptionValue::of<float> (LV2_ATOM__Float, 512.0f), 512 },
+        { "atom:Float NaN", OptionValue::of<float> (LV2_ATOM__Float, std::numeric_limits<float>::quiet_NaN()), 512 },
+        { "atom:Double infinity", OptionValue::of<double> (LV2_ATOM__Double, std::numeric_limits<double>::infinity()), 512 },
+        { "atom:Int of 2 bytes", OptionValue::of<int16_t> (LV2_ATOM__Int, 512), 512 },
+        { "an atom:String", OptionValue { LV2_ATOM__String, { '5', '1', '2', '\0' } }, 512 },
+        { "zero", OptionValue::of<int32_t> (LV2_ATOM__Int, 0), 256 },
+        { "-1", OptionValue::of<int32_t> (LV2_ATOM__Int, -1), 256 },
+        { "2^40 as atom:Long", OptionValue::of<int64_t> (LV2_ATOM__Long, int64_t { 1 } << 40), 4096 },
+        { "missing", std::nullopt, 1024 },
+        { "a block longer than promised", OptionValue::of<int32_t> (LV2_ATOM__Int, 64), Lv2Instance::maximumBlock },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Lv2Instance instance (c.maxBlockLength);
+        EXPECT_TRUE (instance.isValid());
+
+        if (! instance.isValid())
+            continue;
+
+        instance.connectAll();
+        instance.activate();
+
+        for (int block = 0; block < 2; ++block)
+        {
+            fillInput (instance, c.block);
+            instance.run (c.block);
+            expectAudioPassedThrough (instance, c.block);
+        }
+    }
+}
+
+TEST_F (Lv2Instantiation, AudacitysOptionsInstantiate)
+{
+    Lv2Instance instance (OptionValue::of<int64_t> (LV2_ATOM__Int, 8192),
+                          { { LV2_BUF_SIZE__sequenceSize, OptionValue::of<int32_t> (LV2_ATOM__Int, 8192) },
+                            { LV2_BUF_SIZE__minBlockLength, OptionValue::of<int64_t> (LV2_ATOM__Int, 1) },
+                            { LV2_BUF_SIZE__nominalBlockLength, OptionValue::of<int64_t> (LV2_ATOM__Int, 8192) },
+                            { LV2_PARAMETERS__sampleRate, OptionValue::of<float> (LV2_ATOM__Float, 44100.0f) } });
+    EXPECT_TRUE (instance.isValid());
+}
+
+// Out of the LV2 contract (no port of the plug-in is optional), but a host that runs an instance
+// before connecting everything gets silence for what it left out, not a crash.
+using Lv2UnconnectedPorts = Lv2WrapperTest;
+
+TEST_F (Lv2UnconnectedPorts, AnInstanceRunsWithAnyPortLeftUnconnected)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<Port> connected;
+    };
+
+    const Case cases[] {
+        { "nothing connected", {} },
+        { "audio only", { audioIn1, audioIn2, audioOut1, audioOut2 } },
+        { "control sequences only", { controlIn, controlOut } },
+        { "inputs only", { audioIn1, audioIn2, controlIn } },
+        { "outputs only", { audioOut1, audioOut2, controlOut } },
+        { "one input and one output missing", { audioIn1, audioOut2, controlIn, controlOut, latency, freeWheeling, enabled } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Lv2Instance instance;
+        ASSERT_TRUE (instance.isValid());
+
+        for (auto port : c.connected)
+            instance.connect (port);
+
+        instance.activate();
+        fillInput (instance, 512);
+
+        for (int block = 0; block < 3; ++block)
+            instance.run (512);
+
+        const auto has = [&] (Port port) { return std::find (c.connected.begin(), c.connected.end(), port) != c.connected.end(); };
+
+        for (auto [in, out] : { std::pair { audioIn1, audioOut1 }, std::pair { audioIn2, audioOut2 } })
+        {
+            if (! has (out))
+                continue;
+
+            // An input left out is silence.
+            for (uint32_t i = 0; i < 512; ++i)
+                ASSERT_EQ (instance.channel (out)[i], has (in) ? instance.channel (in)[i] : 0.0f) << "port " << out << " sample " << i;
+        }
+    }
+}
+
+// LV2 hosts learn the parameters' values only from patch:Set messages the plug-in sends: with the
+// first block of a new instance, after a state is restored, and when the host asks with patch:Get.
+struct Lv2ParameterValues : Lv2WrapperTest
+{
+    void SetUp() override
+    {
+        Lv2WrapperTest::SetUp();
+        ASSERT_TRUE (instance.isValid());
+        instance.connectAll();
+        instance.activate();
+    }
+
+    static void expectValues (const std::map<juce::String, ReportedValue>& reported, double manualBpm, bool useHost, Lv2Instance& instance)
+    {
+        ASSERT_EQ (reported.size(), 2u);
+        ASSERT_EQ (reported.count ("manualBpm"), 1u);
+        ASSERT_EQ (reported.count ("useHost"), 1u);
+
+        // Of the types the description gives their ranges: a float and a switch.
+        EXPECT_EQ (reported.at ("manualBpm").type, instance.map (LV2_ATOM__Float));
+        EXPECT_NEAR (reported.at ("manualBpm").value, manualBpm, 1.0e-3);
+        EXPECT_EQ (reported.at ("useHost").type, instance.map (LV2_ATOM__Bool));
+        EXPECT_EQ (reported.at ("useHost").value, useHost ? 1.0 : 0.0);
+    }
+
+    Lv2Instance instance;
+};
+
+TEST_F (Lv2ParameterValues, AreSentWithTheFirstBlockAndWhenTheHostAsks)
+{
+    expectValues (instance.run (256), 120.0, true, instance);
+
+    EXPECT_TRUE (instance.run (256).empty()) << "a block with nothing to tell sends nothing";
+
+    instance.addPatchGet();
+    expectValues (instance.run (256), 120.0, true, instance);
+    EXPECT_TRUE (instance.run (256).empty());
+}
+
+TEST_F (Lv2ParameterValues, ValuesSetByTheHostComeBackWhenItAsks)
+{
+    instance.run (256);
+    instance.addPatchSet ("manualBpm", instance.map (LV2_ATOM__Float), 97.25);
+    instance.addPatchSet ("useHost", instance.map (LV2_ATOM__Bool), 0.0);
+    EXPECT_TRUE (instance.run (256).empty()) << "the host knows what it set";
+
+    instance.addPatchGet();
+    expectValues (instance.run (256), 97.25, false, instance);
+
+    // A switch set as a float, as hosts that read the range as a number do.
+    instance.addPatchSet ("useHost", instance.map (LV2_ATOM__Float), 1.0);
+    instance.addPatchGet();
+    expectValues (instance.run (256), 97.25, true, instance);
+}
+
+TEST_F (Lv2ParameterValues, AreSentAfterAStateIsRestored)
+{
+    instance.run (256);
+    instance.addPatchSet ("manualBpm", instance.map (LV2_ATOM__Float), 97.25);
+    instance.addPatchSet ("useHost", instance.map (LV2_ATOM__Bool), 0.0);
+    instance.run (256);
+    const auto saved = instance.saveState();
+    ASSERT_FALSE (saved.empty());
+
+    // A session reopened: a fresh instance told its first values, then the state restored.
+    Lv2Instance reopened;
+    ASSERT_TRUE (reopened.isValid());
+    reopened.connectAll();
+    reopened.activate();
+    expectValues (reopened.run (256), 120.0, true, reopened);
+
+    EXPECT_EQ (reopened.restoreState (saved), LV2_STATE_SUCCESS);
+    expectValues (reopened.run (256), 97.25, false, reopened);
+
+    // The same state again changes no value, and the host still hears them all.
+    reopened.restoreState (saved);
+    expectValues (reopened.run (256), 97.25, false, reopened);
+}
+
+TEST_F (Lv2ParameterValues, ADamagedStateLeavesTheValuesAndTellsThem)
+{
+    instance.run (256);
+    instance.addPatchSet ("manualBpm", instance.map (LV2_ATOM__Float), 88.5);
+    instance.run (256);
+
+    const auto stateKey = (lv2Uri + ":StateString").toStdString();
+
+    for (const auto* text : { "-1.AAAA", "4294967295.AAAA", "99999999999.AAAA", "3.AAAAAAAAAAAAAAAA", "", "not base 64 at all" })
+    {
+        SCOPED_TRACE (text);
+        instance.restoreState ({ { stateKey, { LV2_ATOM__String, std::string (text) + '\0' } } });
+        expectValues (instance.run (256), 88.5, true, instance);
+    }
+}
+}
