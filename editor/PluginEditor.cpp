@@ -12,7 +12,7 @@
 #include "editor/SharedArtwork.h"
 #include "editor/TableColumns.h"
 #include "plugin/ParameterIds.h"
-#include "plugin/XmlReaderGuard.h"
+#include "state/SettingsFileGuard.h"
 
 namespace
 {

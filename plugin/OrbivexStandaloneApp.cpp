@@ -1,4 +1,4 @@
-#include "plugin/XmlReaderGuard.h"
+#include "state/SettingsFileGuard.h"
 
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
 #include <juce_audio_utils/juce_audio_utils.h>

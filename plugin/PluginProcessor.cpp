@@ -4,7 +4,7 @@
 #include "editor/PluginEditor.h"
 #include "plugin/BoundedParameter.h"
 #include "plugin/ParameterIds.h"
-#include "plugin/SavedState.h"
+#include "state/SavedState.h"
 
 #include <cmath>
 

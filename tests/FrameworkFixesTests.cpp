@@ -1,5 +1,5 @@
 #include "BinaryData.h"
-#include "plugin/XmlReaderGuard.h"
+#include "state/SettingsFileGuard.h"
 #include "support/HangWatchdog.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
-#include "plugin/XmlReaderGuard.h"
+#include "state/SettingsFileGuard.h"
+#include "state/XmlReaderGuard.h"
 #include "support/HangWatchdog.h"
 #include "support/XmlTexts.h"
 

@@ -1,4 +1,4 @@
-#include "plugin/XmlReaderGuard.h"
+#include "state/XmlReaderGuard.h"
 #include "support/HangWatchdog.h"
 #include "support/XmlTexts.h"
 

@@ -3,7 +3,7 @@
 // framework's reader: text the guard lets through must parse, within the depth limit, and every
 // value the guard lets the framework parse again must parse without hanging or reading astray.
 #include "plugin/PluginProcessor.h"
-#include "plugin/XmlReaderGuard.h"
+#include "state/XmlReaderGuard.h"
 #include "support/StateChecks.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

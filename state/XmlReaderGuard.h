@@ -2,30 +2,36 @@
 
 #include <juce_core/juce_core.h>
 
-#include <optional>
 #include <string_view>
 
+// What the framework's XML reader is safe with: texts from outside (saved states, settings files)
+// are checked against these rules before the framework reads them. Each rule predicts the
+// framework, so each names the versions it was checked against; the suite checks them on both.
 namespace orbivex
 {
 // Deeper than anything this plug-in or the framework writes (a settings value holding the audio
 // set-up is four levels down), and shallow enough that the framework's recursive reader never
 // runs out of stack.
+// Checked against JUCE 7.0.5 and 8.0.6.
 constexpr int maximumXmlDepth = 32;
 
 // Far above any state or settings file written here (a few hundred bytes), and small enough that
 // the framework's reader, which pools every name it meets, is done at once.
+// Checked against JUCE 7.0.5 and 8.0.6.
 constexpr size_t maximumXmlBytes = 64 * 1024;
 
 // True for text from outside (a saved state, a settings file) that the framework's XML reader
 // handles safely; false for any of these, none of which this plug-in or the framework writes:
 // - broken or overlong UTF-8: the reader steps over a lead byte's continuation bytes without
-//   looking, and cuts names in the middle of an overlong character;
+//   looking, and cuts names in the middle of an overlong character (JUCE 8.0.6's own UTF-8 check
+//   passes a lead byte without its continuation);
 // - "<?" anywhere but in the declaration at the start: a processing instruction inside an
 //   element, followed by text, makes the reader loop for ever;
 // - an entity other than the predefined ones: the reader takes it as its own name, and parses one
 //   that starts with '<' again as markup, past the end of its copy.
 // Text that ends inside an entity still makes the reader step one character past its end; a
 // caller must pad it with white space, or refuse it too.
+// Checked against JUCE 7.0.5 and 8.0.6.
 bool isSafeForXmlReader (std::string_view text);
 
 // True when the last '&' has no ';' after it.
@@ -45,29 +51,11 @@ enum class XmlShape
 
 // Checks the text up to the end of its first element (the reader stops there too) with an explicit
 // stack, so no nesting can exhaust the stack here either.
+// Checked against JUCE 7.0.5 and 8.0.6.
 XmlShape xmlShapeOf (std::string_view text, int maximumDepth = maximumXmlDepth);
 
 // True for a text the framework may parse whenever it likes: the framework's property files parse
 // every value again when they save, and the standalone parses its audio set-up.
+// Checked against JUCE 7.0.5 and 8.0.6.
 bool frameworkCanParseValue (std::string_view value);
-
-// True unless the file is something the framework would block on, exhaust memory on, hang on or
-// read past the end of: a file that is not a regular one (a pipe, a device), one larger than
-// maximumXmlBytes, one that is not UTF-8 throughout, is not a complete document in the plain form,
-// or holds a value the framework cannot parse again. Nothing is opened for reading before the kind
-// and size are known. A missing or unreadable file, a folder and a blank file pass, since the
-// framework copes with those.
-bool frameworkCanReadSettings (const juce::File& file);
-
-// Moves a settings file the framework must not read to a new ".damaged" sibling, so the user keeps
-// it and the framework starts afresh. True when the framework may now open the place: the file was
-// fine, or it has been moved.
-bool setAsideIfFrameworkCannotRead (const juce::File& file);
-
-// The file to open for the settings file at a place, once setAsideIfFrameworkCannotRead has let it
-// through: the place itself or, where it is a symbolic link (as dotfiles managers keep them), the
-// file the link leads to, so that saving, which replaces the file it is given, writes through the
-// link and leaves it a link. Nothing when the file must not be read or the links lead round in a
-// circle.
-std::optional<juce::File> settingsFileToOpen (const juce::File& place);
 }

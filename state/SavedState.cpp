@@ -1,6 +1,6 @@
-#include "plugin/SavedState.h"
+#include "state/SavedState.h"
 
-#include "plugin/XmlReaderGuard.h"
+#include "state/XmlReaderGuard.h"
 
 #include <algorithm>
 #include <cmath>
