@@ -45,7 +45,7 @@ void fillWithNoise (juce::AudioBuffer<float>& buffer)
 // Both processors are driven through the base class, as a host does.
 void runProcessBlock (benchmark::State& state, juce::AudioProcessor& processor)
 {
-    orbivex::test::TestPlayHead playHead;
+    TestPlayHead playHead;
     playHead.setBpm (128.0);
     processor.setPlayHead (&playHead);
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
@@ -58,7 +58,7 @@ void runProcessBlock (benchmark::State& state, juce::AudioProcessor& processor)
     std::size_t allocations = 0;
 
     {
-        const orbivex::test::ScopedAllocationCounter counter;
+        const ScopedAllocationCounter counter;
 
         // Hidden from the optimiser, so both processors are reached through a real virtual call.
         auto* target = &processor;
@@ -110,7 +110,7 @@ void BM_ProcessBlock_RequiredWork (benchmark::State& state)
 void BM_ProcessBlock_InTurn (benchmark::State& state)
 {
     constexpr int blocksPerTurn = 1000;
-    orbivex::test::TestPlayHead playHead;
+    TestPlayHead playHead;
     playHead.setBpm (128.0);
 
     OrbivexAudioProcessor orbivex;
@@ -427,7 +427,7 @@ public:
 
 private:
     OrbivexAudioProcessor processor;
-    orbivex::test::TestPlayHead playHead;
+    TestPlayHead playHead;
     juce::AudioBuffer<float> buffer { 2, blockSize };
     juce::MidiBuffer midi;
     OrbivexAudioProcessorEditor editor { processor };
@@ -697,7 +697,7 @@ int main (int argc, char** argv)
         return 1;
 
     // The editor reads its settings file on construction; a fresh HOME keeps the real one out of it.
-    const auto home = orbivex::test::useTemporaryHome();
+    const auto home = useTemporaryHome();
 
     {
         const juce::ScopedJuceInitialiser_GUI juce;

@@ -50,7 +50,7 @@ class AboutLookAndFeel final : public juce::LookAndFeel_V4
 public:
     juce::Font getTextButtonFont (juce::TextButton& button, int buttonHeight) override
     {
-        return orbivex::withEmbeddedTypeface (juce::LookAndFeel_V4::getTextButtonFont (button, buttonHeight));
+        return withEmbeddedTypeface (juce::LookAndFeel_V4::getTextButtonFont (button, buttonHeight));
     }
 };
 
@@ -131,7 +131,7 @@ public:
         g.drawRoundedRectangle (panel.toFloat().reduced (0.5f), panelCornerSize, 1.0f);
 
         g.setColour (Palette::ice.withAlpha (static_cast<juce::uint8> (245)));
-        g.setFont (orbivex::makeDefaultFont (15.5f, juce::Font::plain));
+        g.setFont (makeDefaultFont (15.5f, juce::Font::plain));
         g.drawFittedText (fact.text, panel.reduced (panelTextInsetX, panelTextInsetY), juce::Justification::centred, maximumFactLines, 0.8f);
     }
 
@@ -154,7 +154,7 @@ private:
     static void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> box, juce::Colour colour, float height, int style)
     {
         g.setColour (colour);
-        g.setFont (orbivex::makeDefaultFont (height, style));
+        g.setFont (makeDefaultFont (height, style));
         g.drawFittedText (text, box, juce::Justification::centred, 1);
     }
 

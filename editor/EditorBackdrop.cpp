@@ -41,9 +41,7 @@ void drawBannerImage (juce::Graphics& g, const juce::Image& picture, juce::Recta
 }
 }
 
-namespace EditorBackdrop
-{
-void drawBackground (juce::Graphics& g, int w, int h)
+void EditorBackdrop::drawBackground (juce::Graphics& g, int w, int h)
 {
     g.setGradientFill (juce::ColourGradient (Palette::backgroundTop, 0.0f, 0.0f, Palette::abyss, static_cast<float> (w), static_cast<float> (h), false));
     g.fillAll();
@@ -66,7 +64,7 @@ void drawBackground (juce::Graphics& g, int w, int h)
     g.drawRoundedRectangle (frameInset, frameInset, static_cast<float> (juce::jmax (0, w - 9)), static_cast<float> (juce::jmax (0, h - 9)), frameCornerSize, 1.0f);
 }
 
-void drawBanner (juce::Graphics& g, juce::Rectangle<int> area, const juce::Image& picture)
+void EditorBackdrop::drawBanner (juce::Graphics& g, juce::Rectangle<int> area, const juce::Image& picture)
 {
     if (area.getWidth() <= 0 || area.getHeight() <= 0)
         return;
@@ -98,7 +96,7 @@ void drawBanner (juce::Graphics& g, juce::Rectangle<int> area, const juce::Image
     g.drawRoundedRectangle (banner.reduced (bannerInnerRuleInset), bannerInnerRuleCornerSize, 1.0f);
 }
 
-void drawPanel (juce::Graphics& g, juce::Rectangle<int> r, float cornerSize)
+void EditorBackdrop::drawPanel (juce::Graphics& g, juce::Rectangle<int> r, float cornerSize)
 {
     const auto bounds = r.toFloat();
     g.setGradientFill (juce::ColourGradient (Palette::deepTeal, bounds.getX(), bounds.getY(), Palette::navy, bounds.getRight(), bounds.getBottom(), false));
@@ -108,7 +106,7 @@ void drawPanel (juce::Graphics& g, juce::Rectangle<int> r, float cornerSize)
     g.drawRoundedRectangle (bounds.reduced (0.5f), cornerSize, 1.0f);
 }
 
-void drawTablePanel (juce::Graphics& g, juce::Rectangle<int> area)
+void EditorBackdrop::drawTablePanel (juce::Graphics& g, juce::Rectangle<int> area)
 {
     const auto tablePanel = area.toFloat();
     g.setColour (tablePanelFill);
@@ -117,14 +115,14 @@ void drawTablePanel (juce::Graphics& g, juce::Rectangle<int> area)
     g.drawRoundedRectangle (tablePanel.reduced (0.5f), tablePanelCornerSize, 1.0f);
 }
 
-void drawFooterRule (juce::Graphics& g, juce::Rectangle<int> footerArea)
+void EditorBackdrop::drawFooterRule (juce::Graphics& g, juce::Rectangle<int> footerArea)
 {
     const auto footer = footerArea.toFloat();
     g.setColour (Palette::panelOutline);
     g.drawLine (footer.getX(), footer.getY(), footer.getRight(), footer.getY(), 1.0f);
 }
 
-juce::Rectangle<float> bannerSourceArea (juce::Rectangle<float> destination, int pictureWidth, int pictureHeight)
+juce::Rectangle<float> EditorBackdrop::bannerSourceArea (juce::Rectangle<float> destination, int pictureWidth, int pictureHeight)
 {
     if (destination.getWidth() <= 0.0f || destination.getHeight() <= 0.0f || pictureWidth <= 0 || pictureHeight <= 0)
         return {};
@@ -148,5 +146,4 @@ juce::Rectangle<float> bannerSourceArea (juce::Rectangle<float> destination, int
     cropY = cropY < 0.0f ? 0.0f : juce::jmin (cropY, ph - cropHeight);
 
     return { cropX, cropY, cropWidth, cropHeight };
-}
 }

@@ -79,9 +79,7 @@ void takeOver (const juce::File& earlier, const juce::File& place)
 #endif
 }
 
-namespace EditorSettings
-{
-juce::PropertiesFile::Options makeSettingsOptions()
+juce::PropertiesFile::Options EditorSettings::makeSettingsOptions()
 {
     juce::PropertiesFile::Options options;
     options.applicationName = "Orbivex";
@@ -101,7 +99,7 @@ juce::PropertiesFile::Options makeSettingsOptions()
     return options;
 }
 
-juce::File settingsFilePlace (const juce::PropertiesFile::Options& options)
+juce::File EditorSettings::settingsFilePlace (const juce::PropertiesFile::Options& options)
 {
     const auto place = options.getDefaultFile();
 
@@ -115,7 +113,7 @@ juce::File settingsFilePlace (const juce::PropertiesFile::Options& options)
     return place;
 }
 
-int maximumRestoredHeight()
+int EditorSettings::maximumRestoredHeight()
 {
     // Without a display (headless hosts, tests) there is nothing to fit, so the plain limit holds.
     if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
@@ -124,7 +122,7 @@ int maximumRestoredHeight()
     return EditorLayout::maximumHeight;
 }
 
-juce::Point<int> restoredSize (const juce::ValueTree& state, const juce::PropertiesFile* settingsFile)
+juce::Point<int> EditorSettings::restoredSize (const juce::ValueTree& state, const juce::PropertiesFile* settingsFile)
 {
     const auto maxHeight = maximumRestoredHeight();
 
@@ -137,7 +135,7 @@ juce::Point<int> restoredSize (const juce::ValueTree& state, const juce::Propert
     return { juce::jlimit (EditorLayout::minimumWidth, EditorLayout::maximumWidth, width), juce::jlimit (EditorLayout::minimumHeight, maxHeight, height) };
 }
 
-void storeSize (juce::ValueTree& state, juce::PropertiesFile* settingsFile, int width, int height)
+void EditorSettings::storeSize (juce::ValueTree& state, juce::PropertiesFile* settingsFile, int width, int height)
 {
     const auto w = juce::jlimit (EditorLayout::minimumWidth, EditorLayout::maximumWidth, width);
     const auto h = juce::jlimit (EditorLayout::minimumHeight, EditorLayout::maximumHeight, height);
@@ -150,5 +148,4 @@ void storeSize (juce::ValueTree& state, juce::PropertiesFile* settingsFile, int 
         settingsFile->setValue (editorWidthKey, w);
         settingsFile->setValue (editorHeightKey, h);
     }
-}
 }

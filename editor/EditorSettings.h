@@ -5,23 +5,23 @@
 
 // The editor's last size: kept in the user's settings file for new instances and in the
 // project's state for the project that had it.
-namespace EditorSettings
+struct EditorSettings
 {
-// On Linux the folder is $XDG_CONFIG_HOME/Zarnith (~/.config/Zarnith unless that names an absolute
-// folder); elsewhere the framework's folder for "Zarnith" (%APPDATA%\Zarnith on Windows).
-juce::PropertiesFile::Options makeSettingsOptions();
+    // On Linux the folder is $XDG_CONFIG_HOME/Zarnith (~/.config/Zarnith unless that names an absolute
+    // folder); elsewhere the framework's folder for "Zarnith" (%APPDATA%\Zarnith on Windows).
+    static juce::PropertiesFile::Options makeSettingsOptions();
 
-// Where the settings file of those options lives. On Linux, a file earlier versions kept in
-// ~/Zarnith is moved there first, once (a link stays a link to the same file), and the folder it
-// leaves goes when nothing else is in it.
-juce::File settingsFilePlace (const juce::PropertiesFile::Options& options);
+    // Where the settings file of those options lives. On Linux, a file earlier versions kept in
+    // ~/Zarnith is moved there first, once (a link stays a link to the same file), and the folder it
+    // leaves goes when nothing else is in it.
+    static juce::File settingsFilePlace (const juce::PropertiesFile::Options& options);
 
-// The tallest size restored on the main display; the plain maximum without one.
-int maximumRestoredHeight();
+    // The tallest size restored on the main display; the plain maximum without one.
+    static int maximumRestoredHeight();
 
-// The project's size, else the user's last, else the default, within the limits.
-juce::Point<int> restoredSize (const juce::ValueTree& state, const juce::PropertiesFile* settingsFile);
+    // The project's size, else the user's last, else the default, within the limits.
+    static juce::Point<int> restoredSize (const juce::ValueTree& state, const juce::PropertiesFile* settingsFile);
 
-// Stores the size, within the limits, in the state and, when there is one, in the settings file.
-void storeSize (juce::ValueTree& state, juce::PropertiesFile* settingsFile, int width, int height);
-}
+    // Stores the size, within the limits, in the state and, when there is one, in the settings file.
+    static void storeSize (juce::ValueTree& state, juce::PropertiesFile* settingsFile, int width, int height);
+};

@@ -11,8 +11,8 @@ EmbeddedTypefaces::EmbeddedTypefaces()
     , boldFace (juce::Typeface::createSystemTypefaceFor (BinaryData::OrbivexSansBold_ttf, static_cast<size_t> (BinaryData::OrbivexSansBold_ttfSize)))
 {
     // The framework keeps a copy of each face, so the binary's own is not needed in memory as well.
-    orbivex::releaseResidentPages (BinaryData::OrbivexSans_ttf, static_cast<size_t> (BinaryData::OrbivexSans_ttfSize));
-    orbivex::releaseResidentPages (BinaryData::OrbivexSansBold_ttf, static_cast<size_t> (BinaryData::OrbivexSansBold_ttfSize));
+    releaseResidentPages (BinaryData::OrbivexSans_ttf, static_cast<size_t> (BinaryData::OrbivexSans_ttfSize));
+    releaseResidentPages (BinaryData::OrbivexSansBold_ttf, static_cast<size_t> (BinaryData::OrbivexSansBold_ttfSize));
 }
 
 EmbeddedTypefaces::~EmbeddedTypefaces()
@@ -20,8 +20,6 @@ EmbeddedTypefaces::~EmbeddedTypefaces()
     clearSingletonInstance();
 }
 
-namespace orbivex
-{
 juce::Font makeDefaultFont (float height, int styleFlags, float extraKerning)
 {
     const auto bold = (styleFlags & juce::Font::bold) != 0;
@@ -42,5 +40,4 @@ juce::Font withEmbeddedTypeface (const juce::Font& font)
             return font;
 
     return withTypeface (font, faces.getTypeface (font.isBold()));
-}
 }

@@ -26,12 +26,9 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EmbeddedTypefaces)
 };
 
-namespace orbivex
-{
 // A font of the product's: the bold face for a bold style, the book face for any other (the product
 // carries no italic, so an italic text is drawn upright, as it was with the system's DejaVu Sans).
 juce::Font makeDefaultFont (float height, int styleFlags, float extraKerning = 0.015f);
 
 // The same height, width and spacing as the given font, in the product's typeface.
 juce::Font withEmbeddedTypeface (const juce::Font& font);
-}

@@ -6,8 +6,6 @@
 #include <optional>
 
 // The few calls that differ between JUCE 7 and JUCE 8, in one place.
-namespace orbivex
-{
 // JUCE 8 builds fonts from FontOptions, which JUCE 7 lacks; a font of only a height is never resolved
 // to a system face until it draws.
 inline juce::Font fontOfHeight (float height)
@@ -51,5 +49,4 @@ constexpr bool exactlyEqual (Type a, Type b)
 #else
     return std::equal_to<Type>() (a, b);
 #endif
-}
 }

@@ -22,13 +22,13 @@ TableDrawing::CellStyle styleFor (int columnId)
 
     if (columnId == NoteChart::nameColumnId)
         return { Palette::mint.withAlpha (static_cast<juce::uint8> (240)),
-                 orbivex::makeDefaultFont (15.5f, juce::Font::bold),
+                 makeDefaultFont (15.5f, juce::Font::bold),
                  12,
                  verticalInset,
                  1 };
 
     return { TableDrawing::cellText.interpolatedWith (Palette::amber, 0.055f),
-             orbivex::makeDefaultFont (13.6f, juce::Font::plain),
+             makeDefaultFont (13.6f, juce::Font::plain),
              5,
              verticalInset,
              1 };

@@ -90,7 +90,7 @@ void OrbivexLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& 
 void OrbivexLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool)
 {
     g.setColour (highlighted ? Palette::mint : Palette::cyan);
-    g.setFont (orbivex::makeDefaultFont (buttonFontHeight, juce::Font::bold));
+    g.setFont (makeDefaultFont (buttonFontHeight, juce::Font::bold));
 
     const auto textArea = button.getLocalBounds().reduced (buttonTextInsetX, buttonTextInsetY);
     g.drawFittedText (button.getButtonText(), textArea, juce::Justification::centred, 1);
@@ -129,7 +129,7 @@ void OrbivexLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton
     const auto textX = column + juce::jmin (toggleTextGap, width - column);
 
     g.setColour (button.isEnabled() ? Palette::ice : Palette::mist.withAlpha (toggleDisabledTextAlpha));
-    g.setFont (orbivex::makeDefaultFont (toggleFontHeight, juce::Font::bold));
+    g.setFont (makeDefaultFont (toggleFontHeight, juce::Font::bold));
     g.drawFittedText (button.getButtonText(), textX, 0, width - textX, height, juce::Justification::centredLeft, 1);
 }
 
@@ -162,7 +162,7 @@ void OrbivexLookAndFeel::drawTableHeaderColumn (juce::Graphics& g, juce::TableHe
     const auto textArea = juce::Rectangle<int> (width, height).reduced (headerTextInsetX, headerTextInsetY);
 
     g.setColour (titleColour);
-    g.setFont (orbivex::makeDefaultFont (headerFontHeight, juce::Font::bold));
+    g.setFont (makeDefaultFont (headerFontHeight, juce::Font::bold));
     g.drawFittedText (columnName, textArea, columnId == firstColumnId ? juce::Justification::centredLeft : juce::Justification::centred, 1);
 
     if (columnId > firstColumnId)
@@ -190,5 +190,5 @@ void OrbivexLookAndFeel::drawTableHeaderColumn (juce::Graphics& g, juce::TableHe
 // Labels the framework makes (the slider's text box) and their text editors come here for their font.
 juce::Font OrbivexLookAndFeel::getLabelFont (juce::Label& label)
 {
-    return orbivex::withEmbeddedTypeface (label.getFont());
+    return withEmbeddedTypeface (label.getFont());
 }

@@ -24,7 +24,7 @@ constexpr int bannerLayerMargin = 2;
 
 juce::Font makeFont (float height, bool bold)
 {
-    return orbivex::makeDefaultFont (height, bold ? juce::Font::bold : juce::Font::plain);
+    return makeDefaultFont (height, bold ? juce::Font::bold : juce::Font::plain);
 }
 
 void configureLabel (juce::Label& label, const juce::String& text, float fontHeight, bool bold, juce::Colour colour, juce::Justification justification = juce::Justification::centredLeft)
@@ -84,7 +84,7 @@ OrbivexAudioProcessorEditor::OrbivexAudioProcessorEditor (OrbivexAudioProcessor&
 
     // A file the framework must not read is moved aside for the user, and a new one starts from the
     // defaults; where it cannot be moved, the editor runs without the file rather than read it.
-    if (const auto options = EditorSettings::makeSettingsOptions(); const auto file = orbivex::settingsFileToOpen (EditorSettings::settingsFilePlace (options)))
+    if (const auto options = EditorSettings::makeSettingsOptions(); const auto file = settingsFileToOpen (EditorSettings::settingsFilePlace (options)))
         settingsFile = std::make_unique<juce::PropertiesFile> (*file, options);
 
     // Decoded while the editor is built; the first paint needs it.

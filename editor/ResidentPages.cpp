@@ -9,8 +9,6 @@
 
 #include <cstdint>
 
-namespace orbivex
-{
 void releaseResidentPages ([[maybe_unused]] const void* data, [[maybe_unused]] size_t size) noexcept
 {
 #if JUCE_LINUX
@@ -29,5 +27,4 @@ void releaseResidentPages ([[maybe_unused]] const void* data, [[maybe_unused]] s
     if (end > first)
         madvise (reinterpret_cast<void*> (first), end - first, MADV_DONTNEED);
 #endif
-}
 }

@@ -12,7 +12,7 @@ juce::Image decodeBanner()
 {
     const auto size = static_cast<size_t> (BinaryData::orbivex_banner_pngSize);
     auto picture = juce::ImageFileFormat::loadFrom (BinaryData::orbivex_banner_png, size);
-    orbivex::releaseResidentPages (BinaryData::orbivex_banner_png, size);
+    releaseResidentPages (BinaryData::orbivex_banner_png, size);
     return picture;
 }
 }

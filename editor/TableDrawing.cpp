@@ -4,29 +4,27 @@
 
 #include <algorithm>
 
-namespace TableDrawing
-{
 namespace
 {
-    constexpr int selectionBarWidth = 2;
-    constexpr int separatorMargin = 5;
+constexpr int selectionBarWidth = 2;
+constexpr int separatorMargin = 5;
 
-    // A glyph's anti-aliased edge can reach a pixel past its box.
-    constexpr int textInkMargin = 2;
+// A glyph's anti-aliased edge can reach a pixel past its box.
+constexpr int textInkMargin = 2;
 
-    juce::Rectangle<int> textArea (const CellStyle& style, int width, int height)
-    {
-        return { style.horizontalInset, style.verticalInset, std::max (0, width - 2 * style.horizontalInset), std::max (0, height - 2 * style.verticalInset) };
-    }
+juce::Rectangle<int> textArea (const TableDrawing::CellStyle& style, int width, int height)
+{
+    return { style.horizontalInset, style.verticalInset, std::max (0, width - 2 * style.horizontalInset), std::max (0, height - 2 * style.verticalInset) };
+}
 }
 
-void fillStripe (juce::Graphics& g, int rowNumber, int width, int height)
+void TableDrawing::fillStripe (juce::Graphics& g, int rowNumber, int width, int height)
 {
     g.setColour ((rowNumber % 2) != 0 ? oddRowStripe : evenRowStripe);
     g.fillRect (0, 0, width, height);
 }
 
-void fillSelection (juce::Graphics& g, int width, int height)
+void TableDrawing::fillSelection (juce::Graphics& g, int width, int height)
 {
     g.setColour (selectionWash);
     g.fillRect (0, 0, width, height);
@@ -34,13 +32,13 @@ void fillSelection (juce::Graphics& g, int width, int height)
     g.fillRect (0, 0, selectionBarWidth, height);
 }
 
-void drawBottomRule (juce::Graphics& g, int width, int height)
+void TableDrawing::drawBottomRule (juce::Graphics& g, int width, int height)
 {
     g.setColour (bottomRule);
     g.drawHorizontalLine (height - 1, 0.0f, static_cast<float> (width));
 }
 
-void drawCell (juce::Graphics& g, const juce::String& text, const CellStyle& style, int width, int height)
+void TableDrawing::drawCell (juce::Graphics& g, const juce::String& text, const CellStyle& style, int width, int height)
 {
     g.setColour (style.colour);
     g.setFont (style.font);
@@ -61,7 +59,7 @@ void drawCell (juce::Graphics& g, const juce::String& text, const CellStyle& sty
 // width cannot be had without laying the text out, which costs as much again as drawing it (JUCE 8
 // shapes every new text), the band across the whole area holds it. More lines take the arrangement
 // drawFittedText makes, measured instead of drawn.
-juce::Rectangle<int> textBounds (const juce::String& text, const CellStyle& style, int width, int height)
+juce::Rectangle<int> TableDrawing::textBounds (const juce::String& text, const CellStyle& style, int width, int height)
 {
     const auto area = textArea (style, width, height);
 
@@ -71,7 +69,7 @@ juce::Rectangle<int> textBounds (const juce::String& text, const CellStyle& styl
     if (style.maximumLines == 1 && ! text.containsAnyOf ("\r\n"))
     {
         const auto areaWidth = static_cast<float> (area.getWidth());
-        const auto lineWidth = juce::jmin (areaWidth, orbivex::quickLineWidth (style.font, text.trim()).value_or (areaWidth));
+        const auto lineWidth = juce::jmin (areaWidth, quickLineWidth (style.font, text.trim()).value_or (areaWidth));
         const auto line = area.toFloat().withSizeKeepingCentre (lineWidth, style.font.getHeight());
         return line.getSmallestIntegerContainer().expanded (textInkMargin).getIntersection (juce::Rectangle<int> (width, height));
     }
@@ -79,5 +77,4 @@ juce::Rectangle<int> textBounds (const juce::String& text, const CellStyle& styl
     juce::GlyphArrangement glyphs;
     glyphs.addFittedText (style.font, text, static_cast<float> (area.getX()), static_cast<float> (area.getY()), static_cast<float> (area.getWidth()), static_cast<float> (area.getHeight()), juce::Justification::centred, style.maximumLines, minimumHorizontalScale);
     return glyphs.getBoundingBox (0, -1, true).getSmallestIntegerContainer().expanded (textInkMargin);
-}
 }

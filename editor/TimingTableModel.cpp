@@ -11,16 +11,16 @@ constexpr double bpmTolerance = 0.001;
 
 TableDrawing::CellStyle styleFor (int columnId)
 {
-    using TableDrawing::cellText;
+    const auto cellText = TableDrawing::cellText;
 
-    const auto valueFont = orbivex::makeDefaultFont (15.0f, juce::Font::plain);
+    const auto valueFont = makeDefaultFont (15.0f, juce::Font::plain);
     constexpr int valueInset = 10;
     constexpr int verticalInset = 4;
 
     switch (columnId)
     {
         case TimingColumns::noteValue:
-            return { cellText, orbivex::makeDefaultFont (15.5f, juce::Font::bold), 12, verticalInset, 2 };
+            return { cellText, makeDefaultFont (15.5f, juce::Font::bold), 12, verticalInset, 2 };
         case TimingColumns::normal:
             return { cellText.interpolatedWith (Palette::cyan, 0.07f), valueFont, valueInset, verticalInset, 1 };
         case TimingColumns::dotted:

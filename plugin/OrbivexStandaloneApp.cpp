@@ -145,7 +145,7 @@ private:
     // read it. A file that is a link is written through the link.
     void openSettings()
     {
-        if (const auto file = orbivex::settingsFileToOpen (settingsOptions.getDefaultFile()))
+        if (const auto file = settingsFileToOpen (settingsOptions.getDefaultFile()))
             settingsFile = std::make_unique<juce::PropertiesFile> (*file, settingsOptions);
     }
 

@@ -103,7 +103,7 @@ void OrbivexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     // A host's NaN or infinity is no tempo to reopen the project at.
     if (const auto bpm = lastHostBpm(); bpm.has_value() && std::isfinite (*bpm) && *bpm > 0.0)
-        state.setProperty (orbivex::savedHostBpmKey, *bpm, nullptr);
+        state.setProperty (savedHostBpmKey, *bpm, nullptr);
 
     if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
@@ -111,13 +111,13 @@ void OrbivexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void OrbivexAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto tree = orbivex::readSavedState (data, sizeInBytes, apvts);
+    auto tree = readSavedState (data, sizeInBytes, apvts);
 
     if (! tree.isValid())
         return;
 
     // A state without one (every state 0.1.11 saved) leaves the tempo to the host, as it did.
-    if (const auto bpm = orbivex::takeSavedHostBpm (tree))
+    if (const auto bpm = takeSavedHostBpm (tree))
     {
         savedHostBpm.store (*bpm, std::memory_order_relaxed);
         savedHostBpmValid.store (true, std::memory_order_release);

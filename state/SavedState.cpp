@@ -111,7 +111,7 @@ std::unique_ptr<juce::XmlElement> readSavedXml (const void* data, int sizeInByte
     const std::string_view view (text, ::strnlen (text, static_cast<size_t> (juce::jmin (sizeInBytes - 8, storedLength))));
     const auto length = static_cast<int> (view.size());
 
-    if (view.size() > orbivex::maximumXmlBytes || ! orbivex::isSafeForXmlReader (view) || orbivex::xmlShapeOf (view) != orbivex::XmlShape::wellFormed)
+    if (view.size() > maximumXmlBytes || ! isSafeForXmlReader (view) || xmlShapeOf (view) != XmlShape::wellFormed)
         return {};
 
     return juce::parseXML (juce::String::fromUTF8 (view.data(), length) + juce::String::repeatedString (" ", 16));
@@ -149,8 +149,6 @@ bool hasRepeatedAttributes (const juce::XmlElement& root)
 }
 }
 
-namespace orbivex
-{
 juce::ValueTree readSavedState (const void* data, int sizeInBytes, juce::AudioProcessorValueTreeState& apvts)
 {
     const auto xml = readSavedXml (data, sizeInBytes);
@@ -175,5 +173,4 @@ std::optional<double> takeSavedHostBpm (juce::ValueTree& state)
         return std::nullopt;
 
     return bpm;
-}
 }

@@ -69,7 +69,7 @@ bool everyValueIsSafe (std::string_view text)
         const auto value = child != nullptr ? child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
                                             : element->getStringAttribute (valueAttribute);
 
-        if (! orbivex::frameworkCanParseValue (value.toStdString()))
+        if (! frameworkCanParseValue (value.toStdString()))
             return false;
 
         if (element->getStringAttribute (nameAttribute) == pluginStateKey && ! isFrameworkBase64 (value.toStdString()))
@@ -80,8 +80,6 @@ bool everyValueIsSafe (std::string_view text)
 }
 }
 
-namespace orbivex
-{
 bool frameworkCanReadSettings (const juce::File& file)
 {
     namespace fs = std::filesystem;
@@ -166,5 +164,4 @@ std::optional<juce::File> settingsFileToOpen (const juce::File& place)
     }
 
     return std::nullopt;
-}
 }

@@ -6,8 +6,6 @@
 
 // The settings files of the editor and of the standalone, judged and, where damaged, moved aside
 // before the framework opens them.
-namespace orbivex
-{
 // True unless the file is something the framework would block on, exhaust memory on, hang on or
 // read past the end of: a file that is not a regular one (a pipe, a device), one larger than
 // maximumXmlBytes, one that is not UTF-8 throughout, is not a complete document in the plain form,
@@ -29,4 +27,3 @@ bool setAsideIfFrameworkCannotRead (const juce::File& file);
 // link and leaves it a link. Nothing when the file must not be read or the links lead round in a
 // circle.
 std::optional<juce::File> settingsFileToOpen (const juce::File& place);
-}

@@ -90,10 +90,8 @@ public:
     {
     }
 
-    orbivex::XmlShape scan()
+    XmlShape scan()
     {
-        using orbivex::XmlShape;
-
         if (! skipProlog())
             return XmlShape::damaged;
 
@@ -412,8 +410,6 @@ private:
 };
 }
 
-namespace orbivex
-{
 bool isSafeForXmlReader (std::string_view text)
 {
     return isCanonicalUtf8 (text) && ! hasInnerProcessingInstruction (text) && ! hasUndeclaredEntity (text);
@@ -452,5 +448,4 @@ bool frameworkCanParseValue (std::string_view value)
     }
 
     return false;
-}
 }

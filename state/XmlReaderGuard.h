@@ -7,8 +7,6 @@
 // What the framework's XML reader is safe with: texts from outside (saved states, settings files)
 // are checked against these rules before the framework reads them. Each rule predicts the
 // framework, so each names the versions it was checked against; the suite checks them on both.
-namespace orbivex
-{
 // Deeper than anything this plug-in or the framework writes (a settings value holding the audio
 // set-up is four levels down), and shallow enough that the framework's recursive reader never
 // runs out of stack.
@@ -58,4 +56,3 @@ XmlShape xmlShapeOf (std::string_view text, int maximumDepth = maximumXmlDepth);
 // every value again when they save, and the standalone parses its audio set-up.
 // Checked against JUCE 7.0.5 and 8.0.6.
 bool frameworkCanParseValue (std::string_view value);
-}

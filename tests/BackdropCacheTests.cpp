@@ -9,7 +9,7 @@
 
 namespace
 {
-struct BackdropFixture : orbivex::test::EditorHarness
+struct BackdropFixture : EditorHarness
 {
     juce::Image snapshot (float scale = 1.0f) const { return editor->createComponentSnapshot (editor->getLocalBounds(), true, scale); }
 
@@ -80,7 +80,7 @@ TEST_F (BackdropFixture, TheBannerAndTheBackdropAreLetGoAndMadeAgainWhenNeeded)
     EXPECT_TRUE (EditorTestAccess::backdrop (*editor).isValid());
 
     // The editor's timer sees it is not on the screen.
-    orbivex::test::pumpMessages (SharedArtwork::bannerHoldMs + 300);
+    pumpMessages (SharedArtwork::bannerHoldMs + 300);
     EXPECT_FALSE (artwork.holdsBanner());
     EXPECT_FALSE (EditorTestAccess::backdrop (*editor).isValid());
 

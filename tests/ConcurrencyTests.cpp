@@ -34,9 +34,9 @@ const double reportedTempos[] = { 90.5,
 // What getEffectiveBpm may make of them: the finite ones above 1 as they are, the rest 1.0.
 bool isReportedTempo (double bpm)
 {
-    return orbivex::exactlyEqual (bpm, 1.0)
+    return exactlyEqual (bpm, 1.0)
            || std::any_of (std::begin (reportedTempos), std::end (reportedTempos), [bpm] (double t) {
-                  return std::isfinite (t) && t > 1.0 && orbivex::exactlyEqual (t, bpm);
+                  return std::isfinite (t) && t > 1.0 && exactlyEqual (t, bpm);
               });
 }
 
@@ -44,14 +44,14 @@ bool isReportedTempo (double bpm)
 constexpr double manualA = 77.25;
 constexpr double manualB = 61.5;
 
-bool isManualTempo (double bpm) { return orbivex::exactlyEqual (bpm, manualA) || orbivex::exactlyEqual (bpm, manualB); }
+bool isManualTempo (double bpm) { return exactlyEqual (bpm, manualA) || exactlyEqual (bpm, manualB); }
 
 juce::MemoryBlock makeSavedState (float manual, bool useHost)
 {
     OrbivexAudioProcessor source;
-    orbivex::test::setPlainValue (source, ParameterIds::manualBpm, manual);
-    orbivex::test::setPlainValue (source, ParameterIds::useHost, useHost ? 1.0f : 0.0f);
-    return orbivex::test::saveState (source);
+    setPlainValue (source, ParameterIds::manualBpm, manual);
+    setPlainValue (source, ParameterIds::useHost, useHost ? 1.0f : 0.0f);
+    return saveState (source);
 }
 
 void restore (OrbivexAudioProcessor& processor, const juce::MemoryBlock& block)
@@ -69,7 +69,7 @@ TEST (Concurrency, AudioMessageAndStateThreadsShareOneProcessor)
     const auto stateB = makeSavedState (static_cast<float> (manualB), false);
 
     OrbivexAudioProcessor processor;
-    orbivex::test::TestPlayHead playHead;
+    TestPlayHead playHead;
     processor.setPlayHead (&playHead);
     processor.prepareToPlay (48000.0, 64);
     restore (processor, stateA);
@@ -114,7 +114,7 @@ TEST (Concurrency, AudioMessageAndStateThreadsShareOneProcessor)
             juce::MemoryBlock saved;
             processor.getStateInformation (saved);
 
-            if (orbivex::test::findBlockProblem (saved).isNotEmpty())
+            if (findBlockProblem (saved).isNotEmpty())
                 ++badBlocks;
 
             ++stateRounds;
@@ -143,7 +143,7 @@ TEST (Concurrency, AudioMessageAndStateThreadsShareOneProcessor)
         }
 
         if (readings % 500 == 0)
-            orbivex::test::pumpMessages (1); // lets the parameter state's own timer run
+            pumpMessages (1); // lets the parameter state's own timer run
 
         const auto sequenceBefore = restoreSequence.load();
         const auto reported = tempoReported.load();
@@ -172,6 +172,6 @@ TEST (Concurrency, AudioMessageAndStateThreadsShareOneProcessor)
     EXPECT_TRUE (wrong.empty()) << juce::StringArray (wrong.data(), static_cast<int> (wrong.size())).joinIntoString ("; ");
     EXPECT_EQ (badBlocks.load(), 0);
     EXPECT_GT (strictReadings, 0);
-    EXPECT_TRUE (orbivex::test::findStateProblem (processor).isEmpty()) << orbivex::test::findStateProblem (processor);
+    EXPECT_TRUE (findStateProblem (processor).isEmpty()) << findStateProblem (processor);
 }
 }

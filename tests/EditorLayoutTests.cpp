@@ -11,7 +11,7 @@ namespace
 {
 using Rect = juce::Rectangle<int>;
 
-using EditorFixture = orbivex::test::EditorHarness;
+using EditorFixture = EditorHarness;
 
 std::vector<int> columnWidths (juce::TableListBox& table)
 {

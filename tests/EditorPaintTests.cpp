@@ -10,9 +10,8 @@
 
 namespace
 {
-using orbivex::test::pixelIs;
 
-struct PaintFixture : orbivex::test::EditorHarness
+struct PaintFixture : EditorHarness
 {
     // The editor's own background only, without the children drawn over it (a backdrop drawn anew
     // gets its banner after them).
@@ -166,7 +165,7 @@ TEST_F (PaintFixture, ATempoChangeRepaintsEverythingItChanges)
         int w, h;
     };
 
-    orbivex::test::TestPlayHead playHead;
+    TestPlayHead playHead;
     processor.setPlayHead (&playHead);
     juce::AudioBuffer<float> buffer (2, 32);
     buffer.clear();

@@ -13,7 +13,6 @@
 
 namespace
 {
-using orbivex::test::EditorHarness;
 
 void expectFiniteText (const juce::String& text)
 {
@@ -40,7 +39,7 @@ TEST_F (EditorHarness, EveryHostTempoShowsFiniteReadouts)
         { "noise around 163", 162.9999989, "163.00" },
     };
 
-    orbivex::test::TestPlayHead playHead;
+    TestPlayHead playHead;
     processor.setPlayHead (&playHead);
 
     for (const auto& c : cases)
@@ -96,7 +95,7 @@ TEST_F (EditorHarness, ATypedTextGivesAFiniteTempoOrKeepsTheLastOne)
         { "10", 20.0 },
     };
 
-    orbivex::test::setPlainValue (processor, ParameterIds::useHost, 0.0f);
+    setPlainValue (processor, ParameterIds::useHost, 0.0f);
     editor->refreshDisplay();
 
     auto& slider = EditorTestAccess::manualSlider (*editor);
@@ -106,11 +105,11 @@ TEST_F (EditorHarness, ATypedTextGivesAFiniteTempoOrKeepsTheLastOne)
     for (const auto& c : cases)
     {
         SCOPED_TRACE ("\"" + c.text.substr (0, 40) + "\"");
-        orbivex::test::setPlainValue (processor, ParameterIds::manualBpm, static_cast<float> (current));
-        orbivex::test::pumpMessages (20);
+        setPlainValue (processor, ParameterIds::manualBpm, static_cast<float> (current));
+        pumpMessages (20);
 
         box->setText (juce::String (c.text), juce::sendNotificationSync);
-        orbivex::test::pumpMessages (50);
+        pumpMessages (50);
 
         ASSERT_TRUE (std::isfinite (slider.getValue()));
         EXPECT_EQ (processor.getManualBpm(), c.tempo);
@@ -125,12 +124,12 @@ TEST_F (EditorHarness, ATypedTextGivesAFiniteTempoOrKeepsTheLastOne)
 // A NaN from the host arrives at the slider's attachment as it was sent.
 TEST_F (EditorHarness, ANaNFromTheHostLeavesTheSliderOnTheTempo)
 {
-    orbivex::test::setPlainValue (processor, ParameterIds::manualBpm, 98.5f);
-    orbivex::test::pumpMessages (20);
+    setPlainValue (processor, ParameterIds::manualBpm, 98.5f);
+    pumpMessages (20);
 
     auto* manual = processor.apvts.getParameter (ParameterIds::manualBpm);
     manual->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
-    orbivex::test::pumpMessages (100);
+    pumpMessages (100);
 
     auto& slider = EditorTestAccess::manualSlider (*editor);
     EXPECT_NEAR (slider.getValue(), 98.5, 1.0e-4);

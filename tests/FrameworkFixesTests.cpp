@@ -14,7 +14,6 @@
 // or aborted the process on the framework as Debian ships it.
 namespace
 {
-using orbivex::test::HangWatchdog;
 
 juce::MemoryBlock bytes (std::initializer_list<int> values)
 {
@@ -244,7 +243,7 @@ TEST (FrameworkFixes, SettingsWhosePluginStateCountDoesNotMatchItsTextAreRefused
             ASSERT_TRUE (settings.saveIfNeeded());
         }
 
-        EXPECT_EQ (orbivex::frameworkCanReadSettings (file), c.readable);
+        EXPECT_EQ (frameworkCanReadSettings (file), c.readable);
     }
 
     folder.deleteRecursively();

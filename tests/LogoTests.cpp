@@ -6,11 +6,6 @@
 
 namespace
 {
-using orbivex::test::blended;
-using orbivex::test::canvasColour;
-using orbivex::test::makeCanvas;
-using orbivex::test::paintedBounds;
-using orbivex::test::pixelIs;
 
 struct LogoFixture : ::testing::Test
 {

@@ -10,12 +10,6 @@
 
 namespace
 {
-using orbivex::test::blended;
-using orbivex::test::canvasColour;
-using orbivex::test::countPixelsNear;
-using orbivex::test::makeCanvas;
-using orbivex::test::paintedBounds;
-using orbivex::test::pixelIs;
 
 // Where a linear gradient from p1 to p2 lands on the centre of pixel (x, y).
 juce::Colour gradientAt (juce::Colour from, juce::Point<float> p1, juce::Colour to, juce::Point<float> p2, int x, int y)
@@ -497,7 +491,7 @@ TEST_F (LookAndFeelFixture, BoldFontsDrawTheBoldFaceAndPlainOnesTheBookFace)
 
     const auto labelFont = [this] (int style) {
         juce::Label label;
-        label.setFont (orbivex::makeDefaultFont (height, style));
+        label.setFont (makeDefaultFont (height, style));
         return lookAndFeel.getLabelFont (label);
     };
 
@@ -507,11 +501,11 @@ TEST_F (LookAndFeelFixture, BoldFontsDrawTheBoldFaceAndPlainOnesTheBookFace)
         std::function<juce::Font()> font;
         bool bold;
     } cases[] = {
-        { "makeDefaultFont, bold", [] { return orbivex::makeDefaultFont (height, juce::Font::bold); }, true },
-        { "makeDefaultFont, plain", [] { return orbivex::makeDefaultFont (height, juce::Font::plain); }, false },
-        { "withEmbeddedTypeface of a bold product font", [] { return orbivex::withEmbeddedTypeface (orbivex::makeDefaultFont (height, juce::Font::bold)); }, true },
-        { "withEmbeddedTypeface of a plain product font", [] { return orbivex::withEmbeddedTypeface (orbivex::makeDefaultFont (height, juce::Font::plain)); }, false },
-        { "withEmbeddedTypeface of a bold system font", [] { return orbivex::withEmbeddedTypeface (orbivex::fontOfHeight (height).boldened()); }, true },
+        { "makeDefaultFont, bold", [] { return makeDefaultFont (height, juce::Font::bold); }, true },
+        { "makeDefaultFont, plain", [] { return makeDefaultFont (height, juce::Font::plain); }, false },
+        { "withEmbeddedTypeface of a bold product font", [] { return withEmbeddedTypeface (makeDefaultFont (height, juce::Font::bold)); }, true },
+        { "withEmbeddedTypeface of a plain product font", [] { return withEmbeddedTypeface (makeDefaultFont (height, juce::Font::plain)); }, false },
+        { "withEmbeddedTypeface of a bold system font", [] { return withEmbeddedTypeface (fontOfHeight (height).boldened()); }, true },
         { "a bold label's font from the look and feel", [&] { return labelFont (juce::Font::bold); }, true },
         { "a plain label's font from the look and feel", [&] { return labelFont (juce::Font::plain); }, false },
     };
@@ -523,8 +517,8 @@ TEST_F (LookAndFeelFixture, BoldFontsDrawTheBoldFaceAndPlainOnesTheBookFace)
         SCOPED_TRACE (c.name);
         const auto font = c.font();
         const auto drawn = drawLine (font);
-        const auto book = drawLine (orbivex::withTypeface (font, faces.getTypeface (false)));
-        const auto bold = drawLine (orbivex::withTypeface (font, faces.getTypeface (true)));
+        const auto book = drawLine (withTypeface (font, faces.getTypeface (false)));
+        const auto bold = drawLine (withTypeface (font, faces.getTypeface (true)));
 
         EXPECT_GT (bold.ink * 5, book.ink * 6) << "the bold face draws no heavier than the book face";
         EXPECT_TRUE (samePixels (drawn.image, (c.bold ? bold : book).image))

@@ -18,8 +18,6 @@
 
 namespace
 {
-using orbivex::test::setPlainValue;
-using orbivex::test::TestPlayHead;
 
 struct ProcessorFixture : ::testing::Test
 {
@@ -405,8 +403,8 @@ TEST_F (ProcessorFixture, ANormalisedValueIsAlwaysFiniteAndInRange)
 
         EXPECT_EQ (manual->getValue(), c.manualHolds);
         EXPECT_EQ (useHost->getValue(), c.useHostHolds);
-        EXPECT_TRUE (std::isfinite (orbivex::test::rawValue (processor, ParameterIds::manualBpm)));
-        EXPECT_TRUE (std::isfinite (orbivex::test::rawValue (processor, ParameterIds::useHost)));
+        EXPECT_TRUE (std::isfinite (rawValue (processor, ParameterIds::manualBpm)));
+        EXPECT_TRUE (std::isfinite (rawValue (processor, ParameterIds::useHost)));
         EXPECT_EQ (processor.getManualBpm(), 20.0 + 280.0 * c.manualHolds);
         EXPECT_EQ (processor.isUsingHostBpm(), c.useHostHolds >= 0.5f);
         EXPECT_TRUE (std::isfinite (processor.getEffectiveBpm()));
@@ -415,7 +413,7 @@ TEST_F (ProcessorFixture, ANormalisedValueIsAlwaysFiniteAndInRange)
         EXPECT_EQ (manual->getText (c.sent, 0), manual->getText (c.manualHolds, 0));
         EXPECT_EQ (useHost->getText (c.sent, 0), useHost->getText (c.useHostHolds, 0));
 
-        const auto saved = orbivex::test::savedText (orbivex::test::saveState (processor));
+        const auto saved = savedText (saveState (processor));
         EXPECT_FALSE (saved.containsIgnoreCase ("nan")) << saved;
         EXPECT_FALSE (saved.containsIgnoreCase ("inf")) << saved;
     }
@@ -444,12 +442,12 @@ TEST_F (ProcessorFixture, AValueNotTakenAsGivenIsReportedAsTheValueInForce)
             auto* parameter = processor.apvts.getParameter (*id);
             ASSERT_NE (parameter, nullptr);
             parameter->setValueNotifyingHost (0.0f);
-            orbivex::test::pumpMessages (20);
+            pumpMessages (20);
 
             ValueRecorder recorder;
             parameter->addListener (&recorder);
             parameter->setValueNotifyingHost (sent);
-            orbivex::test::pumpUntil ([&recorder] { return recorder.values.size() >= 2; }, 2000);
+            pumpUntil ([&recorder] { return recorder.values.size() >= 2; }, 2000);
             parameter->removeListener (&recorder);
 
             ASSERT_EQ (recorder.values.size(), 2u);
@@ -463,7 +461,7 @@ TEST_F (ProcessorFixture, AValueNotTakenAsGivenIsReportedAsTheValueInForce)
     ValueRecorder recorder;
     manual->addListener (&recorder);
     manual->setValueNotifyingHost (0.75f);
-    orbivex::test::pumpMessages (50);
+    pumpMessages (50);
     manual->removeListener (&recorder);
     EXPECT_EQ (recorder.values, (std::vector<float> { 0.75f }));
 }
@@ -697,7 +695,7 @@ TEST_F (ProcessorFixture, ProcessBlockMakesNoHeapAllocation)
     playHead.setBpm (128.0);
     processor.processBlock (buffer, midi); // warm-up
 
-    orbivex::test::ScopedAllocationCounter counter;
+    ScopedAllocationCounter counter;
 
     for (int block = 0; block < 100; ++block)
     {
@@ -716,7 +714,7 @@ TEST_F (ProcessorFixture, ProcessBlockMakesNoHeapAllocation)
 TEST (ProcessorAllocationCounter, SeesAllocations)
 {
     // Guards the test above against a counter that never counts.
-    orbivex::test::ScopedAllocationCounter counter;
+    ScopedAllocationCounter counter;
     auto text = std::make_unique<juce::String> ("allocated on purpose");
     EXPECT_GT (counter.getCount(), 0u);
 }

@@ -19,9 +19,6 @@
 // without write permission.
 namespace
 {
-using orbivex::test::declaration;
-using orbivex::test::HangWatchdog;
-using orbivex::test::nested;
 
 // A settings file of each kind the framework could meet, in a folder of its own.
 struct SettingsFiles : ::testing::Test
@@ -85,7 +82,7 @@ TEST_F (SettingsFiles, EveryKindIsJudgedBeforeTheFrameworkOpensIt)
           true },
         { "a value holding an element", [] (const SettingsFiles& f) { f.write (propertiesWith ("  <VALUE name=\"audioSetup\">\n    <DEVICESETUP deviceType=\"ALSA\"/>\n  </VALUE>\n")); }, true },
         { "a value holding escaped good markup", [] (const SettingsFiles& f) { f.write (propertiesWith (valueElement ("audioSetup", "&lt;DEVICESETUP deviceType=&quot;ALSA&quot;/&gt;"))); }, true },
-        { "at the size limit", [&] (const SettingsFiles& f) { f.write (good + "<!--" + std::string (orbivex::maximumXmlBytes - good.size() - 7, 'x') + "-->"); }, true },
+        { "at the size limit", [&] (const SettingsFiles& f) { f.write (good + "<!--" + std::string (maximumXmlBytes - good.size() - 7, 'x') + "-->"); }, true },
         { "a pipe", [] (const SettingsFiles& f) { ASSERT_EQ (::mkfifo (f.path().c_str(), 0600), 0); }, false },
         { "a link to /dev/zero", [] (const SettingsFiles& f) { std::filesystem::create_symlink ("/dev/zero", f.path()); }, false },
         { "5 GB, sparse", [] (const SettingsFiles& f) {
@@ -93,7 +90,7 @@ TEST_F (SettingsFiles, EveryKindIsJudgedBeforeTheFrameworkOpensIt)
              std::filesystem::resize_file (f.path(), 5'000'000'000ull);
          },
           false },
-        { "one byte past the size limit", [&] (const SettingsFiles& f) { f.write (good + "<!--" + std::string (orbivex::maximumXmlBytes - good.size() - 6, 'x') + "-->"); }, false },
+        { "one byte past the size limit", [&] (const SettingsFiles& f) { f.write (good + "<!--" + std::string (maximumXmlBytes - good.size() - 6, 'x') + "-->"); }, false },
         { "one byte that is not UTF-8", [&] (const SettingsFiles& f) { f.write (propertiesWith (valueElement ("note", "caf\xe9"))); }, false },
         { "an encoded surrogate", [&] (const SettingsFiles& f) { f.write (propertiesWith (valueElement ("note", "\xed\xbb\xbf"))); }, false },
         { "a zero byte", [&] (const SettingsFiles& f) { f.write (good + std::string (1, '\0')); }, false },
@@ -116,8 +113,8 @@ TEST_F (SettingsFiles, EveryKindIsJudgedBeforeTheFrameworkOpensIt)
         std::error_code error;
         const auto kindBefore = std::filesystem::symlink_status (path(), error).type();
 
-        EXPECT_EQ (orbivex::frameworkCanReadSettings (file()), c.readable);
-        EXPECT_TRUE (orbivex::setAsideIfFrameworkCannotRead (file()));
+        EXPECT_EQ (frameworkCanReadSettings (file()), c.readable);
+        EXPECT_TRUE (setAsideIfFrameworkCannotRead (file()));
 
         // A refused file is renamed, not copied: the same kind of thing, now beside its place.
         if (c.readable)
@@ -139,7 +136,7 @@ TEST_F (SettingsFiles, ARefusedFileThatCannotBeMovedIsReported)
 
     write ("not XML");
     ::chmod (folder.getFullPathName().toRawUTF8(), 0555);
-    EXPECT_FALSE (orbivex::setAsideIfFrameworkCannotRead (file()));
+    EXPECT_FALSE (setAsideIfFrameworkCannotRead (file()));
     ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
     EXPECT_TRUE (file().existsAsFile());
 }
@@ -147,9 +144,9 @@ TEST_F (SettingsFiles, ARefusedFileThatCannotBeMovedIsReported)
 TEST_F (SettingsFiles, AnEarlierDamagedFileIsKept)
 {
     write ("first");
-    ASSERT_TRUE (orbivex::setAsideIfFrameworkCannotRead (file()));
+    ASSERT_TRUE (setAsideIfFrameworkCannotRead (file()));
     write ("second");
-    ASSERT_TRUE (orbivex::setAsideIfFrameworkCannotRead (file()));
+    ASSERT_TRUE (setAsideIfFrameworkCannotRead (file()));
 
     EXPECT_EQ (aside().loadFileAsString(), "first");
     EXPECT_EQ (folder.getChildFile ("Orbivex.settings(2).damaged").loadFileAsString(), "second");
@@ -188,7 +185,7 @@ TEST_F (SettingsFiles, ALinkedFileIsWrittenThroughTheLink)
         real.replaceWithText (propertiesWith (valueElement ("editorWidth", "1300")));
         c.make();
 
-        const auto opened = orbivex::settingsFileToOpen (file());
+        const auto opened = settingsFileToOpen (file());
         ASSERT_TRUE (opened.has_value());
         EXPECT_EQ (*opened, real);
 
@@ -210,17 +207,17 @@ TEST_F (SettingsFiles, LinksThatLeadNowhereUsableAreNotOpened)
 
     // A link to a device is damage like any other, moved aside; a circle is left alone.
     fs::create_symlink ("/dev/zero", path());
-    EXPECT_EQ (orbivex::settingsFileToOpen (file()), std::optional<juce::File> (file())) << "a new file starts in its place";
+    EXPECT_EQ (settingsFileToOpen (file()), std::optional<juce::File> (file())) << "a new file starts in its place";
     EXPECT_TRUE (fs::is_symlink (fs::symlink_status (aside().getFullPathName().toStdString())));
 
     fs::create_symlink ("Orbivex.settings", path());
-    EXPECT_FALSE (orbivex::settingsFileToOpen (file()).has_value());
+    EXPECT_FALSE (settingsFileToOpen (file()).has_value());
     EXPECT_TRUE (fs::is_symlink (fs::symlink_status (path())));
 
     // One whose file does not exist yet gets it at the first save.
     fs::remove (path());
     fs::create_symlink ("later.settings", path());
-    const auto opened = orbivex::settingsFileToOpen (file());
+    const auto opened = settingsFileToOpen (file());
     ASSERT_TRUE (opened.has_value());
     EXPECT_EQ (*opened, folder.getChildFile ("later.settings"));
 }

@@ -10,8 +10,6 @@
 
 namespace
 {
-using orbivex::test::makeSavedBlock;
-using orbivex::test::setPlainValue;
 
 // Real saved states, the fuzzer's seed corpus as well (tests/fuzz/corpus).
 struct Seed
@@ -43,7 +41,7 @@ juce::MemoryBlock makeSeed (const Seed& seed)
         processor.apvts.state.setProperty ("editorHeight", seed.editorHeight, nullptr);
     }
 
-    return orbivex::test::saveState (processor);
+    return saveState (processor);
 }
 
 juce::File corpusFile (const Seed& seed) { return juce::File (ORBIVEX_FUZZ_CORPUS_DIR).getChildFile (seed.fileName); }
@@ -54,7 +52,7 @@ juce::String restoreAndCheck (const void* data, size_t size)
     OrbivexAudioProcessor processor;
     setPlainValue (processor, ParameterIds::manualBpm, 150.0f);
     processor.setStateInformation (data, static_cast<int> (size));
-    return orbivex::test::findStateProblem (processor);
+    return findStateProblem (processor);
 }
 
 TEST (FuzzSeeds, AreTheStatesTheProcessorSaves)
@@ -221,7 +219,7 @@ TEST (FuzzSeeds, LongExponentsReadAsTheNumberTheyWrite)
         OrbivexAudioProcessor processor;
         processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
         EXPECT_EQ (processor.getManualBpm(), c.manualBpm);
-        EXPECT_EQ (orbivex::test::findStateProblem (processor), juce::String());
+        EXPECT_EQ (findStateProblem (processor), juce::String());
     }
 }
 
@@ -232,7 +230,7 @@ TEST (FuzzSeeds, OnlyPredefinedEntitiesAndCharacterReferencesAreRead)
     const char found[] = "VC2!\x00\x86\x7a\x00<?x?> <PARAMETERS>&#en?xR#&<I>x&#x0;B>";
     OrbivexAudioProcessor processor;
     processor.setStateInformation (found, static_cast<int> (sizeof (found)));
-    EXPECT_EQ (orbivex::test::findStateProblem (processor), juce::String());
+    EXPECT_EQ (findStateProblem (processor), juce::String());
 
     const auto stateWith = [] (const char* text) {
         return makeSavedBlock (std::string (R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS>)") + text
@@ -272,7 +270,7 @@ TEST (FuzzSeeds, AnAttributeGivenTwiceIsRefused)
         processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
 
         EXPECT_EQ (processor.getManualBpm(), 150.0);
-        EXPECT_EQ (orbivex::test::findStateProblem (processor), juce::String());
+        EXPECT_EQ (findStateProblem (processor), juce::String());
     }
 }
 
@@ -302,7 +300,7 @@ TEST (FuzzSeeds, AMalformedCharacterInAnElementNameLeavesAUsableProcessor)
                          "<PARAM id=\"manualBpm\" value=\"20.1\"/><bAR\xc1\xb2 id=\"useHost\" value=nan\"0.0\"/></PARAMETERS>";
     OrbivexAudioProcessor processor;
     processor.setStateInformation (bytes, static_cast<int> (sizeof (bytes)));
-    EXPECT_EQ (orbivex::test::findStateProblem (processor), juce::String());
+    EXPECT_EQ (findStateProblem (processor), juce::String());
     EXPECT_EQ (processor.getManualBpm(), 120.0);
 }
 
@@ -315,7 +313,7 @@ TEST (FuzzSeeds, AnEncodedSurrogateIsRefused)
     OrbivexAudioProcessor processor;
     setPlainValue (processor, ParameterIds::manualBpm, 150.0f);
     processor.setStateInformation (found, static_cast<int> (sizeof (found)));
-    EXPECT_EQ (orbivex::test::findStateProblem (processor), juce::String());
+    EXPECT_EQ (findStateProblem (processor), juce::String());
     EXPECT_EQ (processor.getManualBpm(), 150.0);
     EXPECT_FALSE (processor.apvts.state.hasProperty ("editorHeight"));
 
@@ -335,7 +333,7 @@ TEST (FuzzSeeds, AnEncodedSurrogateIsRefused)
         setPlainValue (reading, ParameterIds::manualBpm, 150.0f);
         reading.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
         EXPECT_EQ (reading.getManualBpm(), c.manualBpm);
-        EXPECT_EQ (orbivex::test::findStateProblem (reading), juce::String());
+        EXPECT_EQ (findStateProblem (reading), juce::String());
     }
 }
 }

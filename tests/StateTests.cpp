@@ -10,10 +10,6 @@
 
 namespace
 {
-using orbivex::test::makeSavedBlock;
-using orbivex::test::rawValue;
-using orbivex::test::saveState;
-using orbivex::test::setPlainValue;
 
 juce::RangedAudioParameter& parameter (OrbivexAudioProcessor& processor, const juce::String& id)
 {
@@ -113,7 +109,7 @@ TEST (SavedState, IsTheFrameworkBinaryLayoutByteForByte)
     EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), block.getSize() - 9);
     EXPECT_EQ (bytes[block.getSize() - 1], 0);
 
-    const auto text = orbivex::test::savedText (block);
+    const auto text = savedText (block);
     EXPECT_FALSE (text.containsChar ('\n'));
     EXPECT_FALSE (text.containsChar ('\r'));
     EXPECT_EQ (text,
@@ -254,7 +250,7 @@ TEST (SavedState, RestoreDoesNotForgetTheHostTempoFlag)
 // last reported is kept with the state and used until it reports one.
 struct SavedHostTempo : ::testing::Test
 {
-    static void runBlockAt (OrbivexAudioProcessor& processor, orbivex::test::TestPlayHead& playHead, double bpm)
+    static void runBlockAt (OrbivexAudioProcessor& processor, TestPlayHead& playHead, double bpm)
     {
         playHead.setBpm (bpm);
         processor.setPlayHead (&playHead);
@@ -275,7 +271,7 @@ struct SavedHostTempo : ::testing::Test
                                + R"("><PARAM id="manualBpm" value="77.25"/><PARAM id="useHost" value="1.0"/></PARAMETERS>)");
     }
 
-    orbivex::test::TestPlayHead playHead;
+    TestPlayHead playHead;
 };
 
 TEST_F (SavedHostTempo, ReopensTheProjectAtItUntilTheHostReportsOne)
@@ -283,7 +279,7 @@ TEST_F (SavedHostTempo, ReopensTheProjectAtItUntilTheHostReportsOne)
     OrbivexAudioProcessor played;
     runBlockAt (played, playHead, 140.0);
     const auto saved = saveState (played);
-    EXPECT_TRUE (orbivex::test::savedText (saved).contains (R"(<PARAMETERS hostBpm="140.0">)")) << orbivex::test::savedText (saved);
+    EXPECT_TRUE (savedText (saved).contains (R"(<PARAMETERS hostBpm="140.0">)")) << savedText (saved);
 
     OrbivexAudioProcessor reopened;
     restore (reopened, saved);
@@ -300,7 +296,7 @@ TEST_F (SavedHostTempo, ReopensTheProjectAtItUntilTheHostReportsOne)
 
     runBlockAt (reopened, playHead, 96.5);
     EXPECT_EQ (reopened.getEffectiveBpm(), 96.5);
-    EXPECT_TRUE (orbivex::test::savedText (saveState (reopened)).contains (R"(hostBpm="96.5")"));
+    EXPECT_TRUE (savedText (saveState (reopened)).contains (R"(hostBpm="96.5")"));
 }
 
 TEST_F (SavedHostTempo, AStateWithoutOneLoadsAsBefore)
@@ -312,10 +308,10 @@ TEST_F (SavedHostTempo, AStateWithoutOneLoadsAsBefore)
 
     restore (processor, makeSavedBlock (validXml));
     EXPECT_EQ (processor.getEffectiveBpm(), 77.25);
-    EXPECT_FALSE (orbivex::test::savedText (saveState (processor)).contains ("hostBpm"));
+    EXPECT_FALSE (savedText (saveState (processor)).contains ("hostBpm"));
 
     OrbivexAudioProcessor fresh;
-    EXPECT_FALSE (orbivex::test::savedText (saveState (fresh)).contains ("hostBpm"));
+    EXPECT_FALSE (savedText (saveState (fresh)).contains ("hostBpm"));
 }
 
 TEST_F (SavedHostTempo, ALiveHostTempoWinsOverARestoredOne)
@@ -324,7 +320,7 @@ TEST_F (SavedHostTempo, ALiveHostTempoWinsOverARestoredOne)
     runBlockAt (processor, playHead, 150.0);
     restore (processor, stateWithHostTempo ("90"));
     EXPECT_EQ (processor.getEffectiveBpm(), 150.0);
-    EXPECT_TRUE (orbivex::test::savedText (saveState (processor)).contains (R"(hostBpm="150.0")"));
+    EXPECT_TRUE (savedText (saveState (processor)).contains (R"(hostBpm="150.0")"));
 }
 
 TEST_F (SavedHostTempo, OnlyAPositiveFiniteTempoIsTaken)
@@ -357,7 +353,7 @@ TEST_F (SavedHostTempo, OnlyAPositiveFiniteTempoIsTaken)
         restore (processor, stateWithHostTempo (c.saved));
         EXPECT_EQ (processor.getEffectiveBpm(), c.effective);
         EXPECT_FALSE (processor.apvts.state.hasProperty ("hostBpm"));
-        EXPECT_EQ (orbivex::test::findStateProblem (processor), "");
+        EXPECT_EQ (findStateProblem (processor), "");
     }
 }
 }

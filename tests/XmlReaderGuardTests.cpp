@@ -8,10 +8,6 @@
 
 namespace
 {
-using orbivex::XmlShape;
-using orbivex::test::declaration;
-using orbivex::test::HangWatchdog;
-using orbivex::test::nested;
 
 const char* nameOf (XmlShape shape)
 {
@@ -70,7 +66,7 @@ TEST (XmlShape, IsJudgedAsTheReaderWouldSeeTheText)
     };
 
     for (const auto& c : cases)
-        EXPECT_STREQ (nameOf (orbivex::xmlShapeOf (c.text)), nameOf (c.expected)) << c.what << ": " << c.text;
+        EXPECT_STREQ (nameOf (xmlShapeOf (c.text)), nameOf (c.expected)) << c.what << ": " << c.text;
 }
 
 TEST (XmlShape, NestingIsCountedUpToTheLimitWithoutRecursion)
@@ -83,19 +79,19 @@ TEST (XmlShape, NestingIsCountedUpToTheLimitWithoutRecursion)
         XmlShape expected;
     };
 
-    const Case cases[] = { { orbivex::maximumXmlDepth, XmlShape::wellFormed }, { orbivex::maximumXmlDepth + 1, XmlShape::damaged }, { 100000, XmlShape::damaged } };
+    const Case cases[] = { { maximumXmlDepth, XmlShape::wellFormed }, { maximumXmlDepth + 1, XmlShape::damaged }, { 100000, XmlShape::damaged } };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.levels);
-        EXPECT_STREQ (nameOf (orbivex::xmlShapeOf (nested (c.levels))), nameOf (c.expected));
-        EXPECT_STREQ (nameOf (orbivex::xmlShapeOf (nested (c.levels, "<a b=\"1\">"))), nameOf (c.expected));
+        EXPECT_STREQ (nameOf (xmlShapeOf (nested (c.levels))), nameOf (c.expected));
+        EXPECT_STREQ (nameOf (xmlShapeOf (nested (c.levels, "<a b=\"1\">"))), nameOf (c.expected));
         // Empty elements count at their own depth too.
-        EXPECT_STREQ (nameOf (orbivex::xmlShapeOf (nested (c.levels - 1, "<a>", "</a>").insert (static_cast<size_t> (c.levels - 1) * 3, "<b/>"))), nameOf (c.expected));
+        EXPECT_STREQ (nameOf (xmlShapeOf (nested (c.levels - 1, "<a>", "</a>").insert (static_cast<size_t> (c.levels - 1) * 3, "<b/>"))), nameOf (c.expected));
     }
 
     // Unclosed nesting, as a truncated file has it, is damaged at any depth.
-    EXPECT_STREQ (nameOf (orbivex::xmlShapeOf (nested (10).substr (0, 35))), nameOf (XmlShape::damaged));
+    EXPECT_STREQ (nameOf (xmlShapeOf (nested (10).substr (0, 35))), nameOf (XmlShape::damaged));
 }
 
 TEST (ReparsedValues, OnlyThoseTheReaderTakesSafelyPass)
@@ -115,10 +111,10 @@ TEST (ReparsedValues, OnlyThoseTheReaderTakesSafelyPass)
         { "a path with an ampersand", "/home/someone/R&D/tempo.state", true },
         { "text that starts as no markup does", "x<a><?pi?>text", true },
         { "the framework's audio set-up", R"(<DEVICESETUP deviceType="ALSA" audioOutputDeviceName="default"/>)", true },
-        { "nesting two levels under the limit", nested (orbivex::maximumXmlDepth - 2), true },
+        { "nesting two levels under the limit", nested (maximumXmlDepth - 2), true },
         { "markup with a processing instruction inside", "<a><?pi?>text", false },
         { "markup with an entity of its own", "<a>&foo;</a>", false },
-        { "nesting one level deeper", nested (orbivex::maximumXmlDepth - 1), false },
+        { "nesting one level deeper", nested (maximumXmlDepth - 1), false },
         { "deep nesting", nested (20000), false },
         { "markup cut inside an entity after it", "<a/>&", false },
         { "broken UTF-8", "\xff", false },
@@ -127,7 +123,7 @@ TEST (ReparsedValues, OnlyThoseTheReaderTakesSafelyPass)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        EXPECT_EQ (orbivex::frameworkCanParseValue (c.value), c.passes);
+        EXPECT_EQ (frameworkCanParseValue (c.value), c.passes);
 
         // What passes, the framework's property file really parses when it saves.
         if (c.passes)

@@ -45,7 +45,7 @@ void parseValuesAgain (const juce::XmlElement& element)
     {
         const auto value = element.getAttributeValue (i);
 
-        if (orbivex::frameworkCanParseValue (value.toStdString()))
+        if (frameworkCanParseValue (value.toStdString()))
             juce::parseXML (value);
     }
 
@@ -55,13 +55,13 @@ void parseValuesAgain (const juce::XmlElement& element)
 
 void checkGuardAgainstReader (std::string_view text)
 {
-    if (text.size() > orbivex::maximumXmlBytes)
+    if (text.size() > maximumXmlBytes)
         return;
 
-    if (orbivex::frameworkCanParseValue (text))
+    if (frameworkCanParseValue (text))
         juce::parseXML (juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())));
 
-    if (! orbivex::frameworkCanReadXmlText (text) || orbivex::xmlShapeOf (text) != orbivex::XmlShape::wellFormed)
+    if (! frameworkCanReadXmlText (text) || xmlShapeOf (text) != XmlShape::wellFormed)
         return;
 
     const auto xml = juce::parseXML (juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())));
@@ -69,7 +69,7 @@ void checkGuardAgainstReader (std::string_view text)
     if (xml == nullptr)
         fail ("a text the guard judged well-formed does not parse:", juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())));
 
-    if (depthOf (*xml) > orbivex::maximumXmlDepth)
+    if (depthOf (*xml) > maximumXmlDepth)
         fail ("the reader nested deeper than the guard allows");
 
     parseValuesAgain (*xml);
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     OrbivexAudioProcessor processor;
     processor.setStateInformation (data, static_cast<int> (size));
 
-    if (const auto problem = orbivex::test::findStateProblem (processor); problem.isNotEmpty())
+    if (const auto problem = findStateProblem (processor); problem.isNotEmpty())
         fail ("state check failed:", problem);
 
     // The text as the saved-state reader takes it, and the whole input as a text of its own.

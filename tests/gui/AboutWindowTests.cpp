@@ -10,8 +10,6 @@
 namespace
 {
 using Access = EditorTestAccess;
-using orbivex::test::pumpMessages;
-using orbivex::test::pumpUntil;
 
 juce::String dayLine (int index) { return "DAY " + juce::String (index + 1) + " OF 365"; }
 
@@ -37,7 +35,7 @@ struct AboutFixture : ::testing::Test
     void rightClickMaker()
     {
         const auto centre = Access::maker (*editor).getBounds().getCentre();
-        ASSERT_EQ (orbivex::test::releaseMouseAt (*editor, centre, orbivex::test::rightButton), editor);
+        ASSERT_EQ (releaseMouseAt (*editor, centre, rightButton), editor);
     }
 
     juce::Component& content()
@@ -79,7 +77,7 @@ struct AboutFixture : ::testing::Test
     }
 
     OrbivexAudioProcessor processor;
-    orbivex::test::HostWindow host { processor };
+    HostWindow host { processor };
     OrbivexAudioProcessorEditor* editor = &host.get();
 };
 

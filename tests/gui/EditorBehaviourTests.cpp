@@ -12,11 +12,6 @@
 namespace
 {
 using Access = EditorTestAccess;
-using orbivex::test::leftButton;
-using orbivex::test::pumpMessages;
-using orbivex::test::releaseMouseAt;
-using orbivex::test::rightButton;
-using orbivex::test::setPlainValue;
 
 struct ShownEditor : ::testing::Test
 {
@@ -25,7 +20,7 @@ struct ShownEditor : ::testing::Test
     static juce::String clipboard() { return juce::SystemClipboard::getTextFromClipboard(); }
 
     OrbivexAudioProcessor processor;
-    orbivex::test::HostWindow host { processor };
+    HostWindow host { processor };
     OrbivexAudioProcessorEditor* editor = &host.get();
 };
 
@@ -52,7 +47,7 @@ TEST_F (ShownEditor, UntickingUseHostSwitchesToTheManualTempoWithinOneTick)
 {
     auto& toggle = Access::useHostToggle (*editor);
     toggle.triggerClick();
-    ASSERT_TRUE (orbivex::test::pumpUntil ([&] { return ! processor.isUsingHostBpm(); }, 1000));
+    ASSERT_TRUE (pumpUntil ([&] { return ! processor.isUsingHostBpm(); }, 1000));
 
     Access::tick (*editor);
     EXPECT_EQ (Access::timeSourceValue (*editor).getText(), "MANUAL BPM");
@@ -62,7 +57,7 @@ TEST_F (ShownEditor, UntickingUseHostSwitchesToTheManualTempoWithinOneTick)
     EXPECT_FLOAT_EQ (Access::manualBpmTitle (*editor).getAlpha(), 1.0f);
 
     toggle.triggerClick();
-    ASSERT_TRUE (orbivex::test::pumpUntil ([&] { return processor.isUsingHostBpm(); }, 1000));
+    ASSERT_TRUE (pumpUntil ([&] { return processor.isUsingHostBpm(); }, 1000));
     Access::tick (*editor);
     EXPECT_EQ (Access::timeSourceValue (*editor).getText(), "HOST BPM");
 }
@@ -167,7 +162,7 @@ TEST_F (ShownEditor, CopyPutsTheShownTableOnTheClipboard)
 
     juce::SystemClipboard::copyTextToClipboard ("sentinel");
     copy.triggerClick();
-    ASSERT_TRUE (orbivex::test::pumpUntil ([] { return clipboard() != "sentinel"; }, 2000));
+    ASSERT_TRUE (pumpUntil ([] { return clipboard() != "sentinel"; }, 2000));
     EXPECT_EQ (clipboard(), timingTableText (120.0));
     EXPECT_EQ (copy.getButtonText(), "COPIED");
 

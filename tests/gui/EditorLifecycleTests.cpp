@@ -17,12 +17,6 @@
 namespace
 {
 using Access = EditorTestAccess;
-using orbivex::test::displayMaximumHeight;
-using orbivex::test::HostWindow;
-using orbivex::test::pumpMessages;
-using orbivex::test::pumpUntil;
-using orbivex::test::settingsFile;
-using orbivex::test::settingsFolder;
 
 void writeSettings (const char* text)
 {
@@ -183,7 +177,7 @@ TEST_F (LifecycleFixture, RestoringAStateWithOddSizesWhileOpen)
         processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
 
         // The open editor follows the parameters and keeps working.
-        EXPECT_TRUE (pumpUntil ([&] { return Access::bpmValue (editor).getText() == "97.50" && orbivex::exactlyEqual (Access::manualSlider (editor).getValue(), 97.5); }, 3000))
+        EXPECT_TRUE (pumpUntil ([&] { return Access::bpmValue (editor).getText() == "97.50" && exactlyEqual (Access::manualSlider (editor).getValue(), 97.5); }, 3000))
             << Access::bpmValue (editor).getText() << ", slider at " << Access::manualSlider (editor).getValue();
         editor.setSize (1200, 800);
         EXPECT_TRUE (editor.createComponentSnapshot (editor.getLocalBounds()).isValid());
@@ -337,7 +331,7 @@ TEST_F (LifecycleFixture, BadSettingsFilesGiveTheDefaultsAndTheEditorKeepsWorkin
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const orbivex::test::HangWatchdog watchdog (c.what, 120);
+        const HangWatchdog watchdog (c.what, 120);
         removeSettingsFolder();
         c.prepare();
 

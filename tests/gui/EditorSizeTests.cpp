@@ -9,9 +9,6 @@
 
 namespace
 {
-using orbivex::test::displayMaximumHeight;
-using orbivex::test::HostWindow;
-using orbivex::test::settingsFile;
 
 void writeSettings (const juce::String& width, const juce::String& height)
 {
@@ -147,7 +144,7 @@ TEST_F (SizeFixture, AShownEditorWritesTheFileOnceAfterABurstOfResizes)
     OrbivexAudioProcessor processor;
     HostWindow host (processor);
     auto& editor = host.get();
-    orbivex::test::pumpMessages (50);
+    pumpMessages (50);
 
     for (int i = 0; i < 12; ++i)
         editor.setSize (1100 + i * 10, 700 + i * 5);
@@ -157,11 +154,11 @@ TEST_F (SizeFixture, AShownEditorWritesTheFileOnceAfterABurstOfResizes)
     EXPECT_EQ (static_cast<int> (processor.apvts.state["editorHeight"]), 755);
     EXPECT_FALSE (settingsFile().existsAsFile());
 
-    ASSERT_TRUE (orbivex::test::pumpUntil ([] { return settingsFile().existsAsFile(); }, 3000));
+    ASSERT_TRUE (pumpUntil ([] { return settingsFile().existsAsFile(); }, 3000));
     const auto firstWrite = settingsFile().getLastModificationTime();
     EXPECT_EQ (readSettings(), std::make_optional (juce::Point<int> (1210, 755)));
 
-    orbivex::test::pumpMessages (800);
+    pumpMessages (800);
     EXPECT_EQ (settingsFile().getLastModificationTime(), firstWrite);
 
     // Saving clamps the height to the window's own limits, whatever the display.
@@ -179,7 +176,7 @@ TEST_F (SizeFixture, TheSizeTravelsInTheSavedPluginState)
     {
         OrbivexAudioProcessor processor;
         HostWindow host (processor);
-        orbivex::test::pumpMessages (20);
+        pumpMessages (20);
         host.get().setSize (1300, 900);
         processor.getStateInformation (saved);
     }

@@ -8,8 +8,8 @@ namespace
 TEST (EditorWindow, OpensOnTheDesktopAtItsDefaultSize)
 {
     OrbivexAudioProcessor processor;
-    orbivex::test::HostWindow host (processor);
-    orbivex::test::pumpMessages (200);
+    HostWindow host (processor);
+    pumpMessages (200);
 
     auto& editor = host.get();
     EXPECT_TRUE (editor.isShowing());

@@ -17,7 +17,7 @@ juce::String readWithXclip()
     if (! xclip.start (juce::StringArray { "xclip", "-selection", "clipboard", "-o" }, juce::ChildProcess::wantStdOut))
         return "<xclip did not start; scripts/install-deps.sh installs it>";
 
-    if (! orbivex::test::pumpUntil ([&] { return ! xclip.isRunning(); }, 5000))
+    if (! pumpUntil ([&] { return ! xclip.isRunning(); }, 5000))
     {
         xclip.kill();
         return "<xclip timed out>";
@@ -37,11 +37,11 @@ struct TableClipboard : ::testing::Test
     juce::String clipboardAfterClicking (juce::TableListBoxModel& model, int row, int columnId)
     {
         juce::SystemClipboard::copyTextToClipboard (sentinel);
-        orbivex::test::pumpMessages (10);
+        pumpMessages (10);
 
-        const auto click = orbivex::test::makeMouseEvent (table, {}, orbivex::test::leftButton);
+        const auto click = makeMouseEvent (table, {}, leftButton);
         model.cellClicked (row, columnId, click);
-        orbivex::test::pumpMessages (10);
+        pumpMessages (10);
 
         return juce::SystemClipboard::getTextFromClipboard();
     }

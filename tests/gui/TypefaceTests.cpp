@@ -17,7 +17,6 @@
 namespace
 {
 using Access = EditorTestAccess;
-using orbivex::test::pumpMessages;
 
 // Keeps every font the drawing code hands the renderer.
 class FontRecorder final : public juce::LowLevelGraphicsSoftwareRenderer
@@ -69,7 +68,7 @@ struct TypefaceFixture : ::testing::TestWithParam<int>
     juce::Component& aboutContent (bool theory)
     {
         const auto maker = Access::maker (*editor).getBounds().getCentre();
-        EXPECT_EQ (orbivex::test::releaseMouseAt (*editor, maker, orbivex::test::rightButton), editor);
+        EXPECT_EQ (releaseMouseAt (*editor, maker, rightButton), editor);
 
         auto* about = Access::aboutWindow (*editor);
         EXPECT_NE (about, nullptr);
@@ -91,7 +90,7 @@ struct TypefaceFixture : ::testing::TestWithParam<int>
     }
 
     OrbivexAudioProcessor processor;
-    orbivex::test::HostWindow host { processor };
+    HostWindow host { processor };
     OrbivexAudioProcessorEditor* editor = &host.get();
 };
 
@@ -106,7 +105,7 @@ const DrawingPart drawingParts[] {
     { "the editor, timing view", [] (TypefaceFixture& f) -> juce::Component& { return *f.editor; }, book | bold },
     { "the editor, note chart view",
       [] (TypefaceFixture& f) -> juce::Component& {
-          orbivex::test::releaseMouseAt (*f.editor, Access::areas (*f.editor).bannerArea.getCentre(), orbivex::test::leftButton);
+          releaseMouseAt (*f.editor, Access::areas (*f.editor).bannerArea.getCentre(), leftButton);
           EXPECT_EQ (Access::view (*f.editor), EditorView::noteChart);
           return *f.editor;
       },
@@ -128,7 +127,7 @@ const DrawingPart drawingParts[] {
     { "the manual tempo's text box", [] (TypefaceFixture& f) -> juce::Component& { return Access::manualSlider (*f.editor); }, book },
     { "the manual tempo's text box while typing",
       [] (TypefaceFixture& f) -> juce::Component& {
-          orbivex::test::setPlainValue (f.processor, ParameterIds::useHost, 0.0f);
+          setPlainValue (f.processor, ParameterIds::useHost, 0.0f);
           Access::tick (*f.editor);
           auto& slider = Access::manualSlider (*f.editor);
           slider.showTextBox();

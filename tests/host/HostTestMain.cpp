@@ -18,7 +18,7 @@ int saveState (const juce::File& destination)
 {
     juce::MemoryBlock saved;
 
-    if (const auto problem = orbivex::test::saveKnownState (saved); problem.isNotEmpty())
+    if (const auto problem = saveKnownState (saved); problem.isNotEmpty())
     {
         std::fprintf (stderr, "%s\n", problem.toRawUTF8());
         return 1;
@@ -40,8 +40,8 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    orbivex::test::bundleUnderTest().path = juce::String (argv[1]);
-    skipTheOtherFormatsSuites (orbivex::test::bundleUnderTest().isLv2());
+    bundleUnderTest().path = juce::String (argv[1]);
+    skipTheOtherFormatsSuites (bundleUnderTest().isLv2());
 
     const juce::ScopedJuceInitialiser_GUI juce;
     return savesState ? saveState (juce::File::getCurrentWorkingDirectory().getChildFile (argv[3])) : RUN_ALL_TESTS();

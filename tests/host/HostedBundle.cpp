@@ -1,7 +1,5 @@
 #include "HostedBundle.h"
 
-namespace orbivex::test
-{
 BundleUnderTest& bundleUnderTest()
 {
     static BundleUnderTest bundle;
@@ -10,33 +8,33 @@ BundleUnderTest& bundleUnderTest()
 
 namespace
 {
-    // LV2 hosts identify a plug-in by URI and search their folders for it, so a copy installed in one
-    // of those folders could be loaded instead of the bundle under test.
-    juce::String findShadowingCopy (juce::LV2PluginFormat& lv2, const juce::File& bundle)
+// LV2 hosts identify a plug-in by URI and search their folders for it, so a copy installed in one
+// of those folders could be loaded instead of the bundle under test.
+juce::String findShadowingCopy (juce::LV2PluginFormat& lv2, const juce::File& bundle)
+{
+    const auto defaults = lv2.getDefaultLocationsToSearch();
+
+    for (int i = 0; i < defaults.getNumPaths(); ++i)
     {
-        const auto defaults = lv2.getDefaultLocationsToSearch();
+        const auto installed = defaults[i].getChildFile (bundle.getFileName());
 
-        for (int i = 0; i < defaults.getNumPaths(); ++i)
-        {
-            const auto installed = defaults[i].getChildFile (bundle.getFileName());
-
-            if (installed.exists() && installed != bundle)
-                return "an installed " + installed.getFullPathName() + " would be loaded instead of " + bundle.getFullPathName();
-        }
-
-        return {};
+        if (installed.exists() && installed != bundle)
+            return "an installed " + installed.getFullPathName() + " would be loaded instead of " + bundle.getFullPathName();
     }
 
-    // The framework's Windows VST3 host loads the module inside the bundle; elsewhere it takes the
-    // bundle folder.
-    juce::String vst3ModulePath (const juce::File& bundle)
-    {
+    return {};
+}
+
+// The framework's Windows VST3 host loads the module inside the bundle; elsewhere it takes the
+// bundle folder.
+juce::String vst3ModulePath (const juce::File& bundle)
+{
 #if JUCE_WINDOWS
-        return bundle.getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile (bundle.getFileName()).getFullPathName();
+    return bundle.getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile (bundle.getFileName()).getFullPathName();
 #else
-        return bundle.getFullPathName();
+    return bundle.getFullPathName();
 #endif
-    }
+}
 }
 
 HostedBundle::HostedBundle (const BundleUnderTest& bundle)
@@ -136,5 +134,4 @@ juce::String saveKnownState (juce::MemoryBlock& saved)
     instance->releaseResources();
     instance->getStateInformation (saved);
     return saved.isEmpty() ? "the plug-in saved nothing" : juce::String();
-}
 }

@@ -5,8 +5,6 @@
 
 #include <memory>
 
-namespace orbivex::test
-{
 // The URI every LV2 host stores in its sessions; a change orphans them, so it is spelled out here
 // rather than taken from the build.
 inline const juce::String lv2Uri { "urn:zarnith:orbivex" };
@@ -72,4 +70,3 @@ struct HostedBundleTest : ::testing::Test
 
     const HostedBundle bundle { bundleUnderTest() };
 };
-}

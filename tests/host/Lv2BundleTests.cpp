@@ -6,7 +6,7 @@ namespace
 {
 juce::String bundleFile (const char* name)
 {
-    return juce::File (orbivex::test::bundleUnderTest().path).getChildFile (name).loadFileAsString();
+    return juce::File (bundleUnderTest().path).getChildFile (name).loadFileAsString();
 }
 
 // Hosts find the plug-in and its editor by the URIs in the manifest, before loading anything.
@@ -15,8 +15,8 @@ TEST (Lv2Bundle, ManifestNamesThePluginAndItsEditorByTheirFixedUris)
     const auto manifest = bundleFile ("manifest.ttl");
     ASSERT_TRUE (manifest.isNotEmpty());
 
-    for (const auto& expected : { "<" + orbivex::test::lv2Uri + ">\n\ta lv2:Plugin ;",
-                                  "<" + orbivex::test::lv2Uri + ":UI>\n\ta ui:X11UI ;" })
+    for (const auto& expected : { "<" + lv2Uri + ">\n\ta lv2:Plugin ;",
+                                  "<" + lv2Uri + ":UI>\n\ta ui:X11UI ;" })
         EXPECT_TRUE (manifest.contains (expected)) << expected << "\nnot in\n"
                                                    << manifest;
 

@@ -21,8 +21,6 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 namespace
 {
-using orbivex::test::Lv2Instance;
-using orbivex::test::lv2Uri;
 
 struct Size
 {
@@ -73,7 +71,7 @@ public:
         const LV2_Feature idle { LV2_UI__idleInterface, nullptr };
         const LV2_Feature* features[] { &mapFeature, &parentFeature, &instanceFeature, &resize, &idle, nullptr };
 
-        const auto bundle = juce::File (orbivex::test::bundleUnderTest().path).getFullPathName() + "/";
+        const auto bundle = juce::File (bundleUnderTest().path).getFullPathName() + "/";
         handle = descriptor->instantiate (
             descriptor,
             lv2Uri.toRawUTF8(),
@@ -136,7 +134,7 @@ public:
 private:
     static const LV2UI_Descriptor* editorDescriptor()
     {
-        static const orbivex::test::Lv2Module module;
+        static const Lv2Module module;
         return module.editor;
     }
 

@@ -27,8 +27,6 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 #include <string>
 #include <vector>
 
-namespace orbivex::test
-{
 // The ports as the bundle's description numbers them (tests/lv2/check_bundle.py checks it).
 enum Port : uint32_t
 {
@@ -407,4 +405,3 @@ private:
     SavedLv2State* storing = nullptr;
     std::map<LV2_URID, std::pair<LV2_URID, std::string>> restoring;
 };
-}

@@ -14,7 +14,6 @@
 
 namespace
 {
-using namespace orbivex::test;
 
 struct Lv2WrapperTest : ::testing::Test
 {

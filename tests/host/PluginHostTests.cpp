@@ -6,8 +6,6 @@
 
 namespace
 {
-using orbivex::test::bundleUnderTest;
-using orbivex::test::findParameter;
 
 class TempoPlayHead final : public juce::AudioPlayHead
 {
@@ -53,20 +51,20 @@ const ExpectedIdentity& expectedIdentity()
 
 double shownValue (const juce::AudioProcessorParameter& parameter) { return parameter.getCurrentValueAsText().getDoubleValue(); }
 
-struct HostedOrbivex : orbivex::test::HostedBundleTest
+struct HostedOrbivex : HostedBundleTest
 {
     // An LV2 host learns the restored values from the plug-in's next block.
     static void expectKnownState (juce::AudioPluginInstance& instance)
     {
-        orbivex::test::prepare (instance);
-        orbivex::test::processSilence (instance);
+        prepare (instance);
+        processSilence (instance);
         instance.releaseResources();
 
         auto* manual = findParameter (instance, "Manual BPM");
         auto* useHost = findParameter (instance, "Use Host BPM");
         ASSERT_NE (manual, nullptr);
         ASSERT_NE (useHost, nullptr);
-        EXPECT_DOUBLE_EQ (shownValue (*manual), orbivex::test::knownManualBpm.getDoubleValue()) << manual->getCurrentValueAsText();
+        EXPECT_DOUBLE_EQ (shownValue (*manual), knownManualBpm.getDoubleValue()) << manual->getCurrentValueAsText();
         EXPECT_FLOAT_EQ (useHost->getValue(), 0.0f);
     }
 };
@@ -212,7 +210,7 @@ TEST_F (HostedOrbivex, PassesAudioUnchangedWhileTheHostReportsATempo)
 TEST_F (HostedOrbivex, StateRoundTripsThroughTheHost)
 {
     juce::MemoryBlock saved;
-    ASSERT_EQ (orbivex::test::saveKnownState (saved), "");
+    ASSERT_EQ (saveKnownState (saved), "");
 
     auto restored = instantiate();
     ASSERT_NE (restored, nullptr);

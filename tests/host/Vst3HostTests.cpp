@@ -56,7 +56,7 @@ juce::String withoutTrailingCommas (const juce::String& text)
 // what the module itself says.
 TEST (Vst3Bundle, ModuleInfoMatchesThePluginsIdentity)
 {
-    const auto file = juce::File (orbivex::test::bundleUnderTest().path).getChildFile ("Contents/Resources/moduleinfo.json");
+    const auto file = juce::File (bundleUnderTest().path).getChildFile ("Contents/Resources/moduleinfo.json");
 
 #if JUCE_MAJOR_VERSION < 8
     if (! file.exists())
@@ -135,7 +135,7 @@ void fillWithRamps (juce::AudioBuffer<float>& buffer)
     return ::testing::AssertionSuccess();
 }
 
-using Vst3HostedBlocks = orbivex::test::HostedBundleTest;
+using Vst3HostedBlocks = HostedBundleTest;
 
 // The component as the framework's host holds it, through which a DAW calls the module.
 Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance& instance)
@@ -157,14 +157,12 @@ Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance& instance)
 // takes the next one that keeps the contract as usual.
 TEST_F (Vst3HostedBlocks, ABlockLongerThanTheHostAnnouncedIsLeftAsItCame)
 {
-    using orbivex::test::blockSize;
-
     for (const auto samples : { blockSize + 1, 4 * blockSize, 1 << 20 })
     {
         SCOPED_TRACE (samples);
         auto instance = instantiate();
         ASSERT_NE (instance, nullptr);
-        orbivex::test::prepare (*instance);
+        prepare (*instance);
 
         const auto channels = instance->getTotalNumOutputChannels();
         juce::MidiBuffer midi;
@@ -193,12 +191,12 @@ TEST_F (Vst3HostedBlocks, ANegativeSampleCountIsRefused)
         SCOPED_TRACE (samples);
         auto instance = instantiate();
         ASSERT_NE (instance, nullptr);
-        orbivex::test::prepare (*instance);
+        prepare (*instance);
 
         FUnknownPtr<Vst::IAudioProcessor> processor (componentOf (*instance));
         ASSERT_TRUE (processor);
 
-        juce::AudioBuffer<float> buffer (instance->getTotalNumOutputChannels(), orbivex::test::blockSize);
+        juce::AudioBuffer<float> buffer (instance->getTotalNumOutputChannels(), blockSize);
         fillWithRamps (buffer);
         Vst::AudioBusBuffers bus {};
         bus.numChannels = buffer.getNumChannels();
@@ -222,7 +220,7 @@ TEST_F (Vst3HostedBlocks, ANegativeSampleCountIsRefused)
 // The framework's host lists no program of a plug-in that has one (it looks for a program-change
 // parameter), but hosts and the VST3 validator read the module's program list, where an unnamed
 // program is a finding.
-struct Vst3HostedPrograms : orbivex::test::HostedBundleTest
+struct Vst3HostedPrograms : HostedBundleTest
 {
 };
 

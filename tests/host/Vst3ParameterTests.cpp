@@ -15,7 +15,6 @@
 // then reads back and finds saved inside the wrapper's state.
 namespace
 {
-using orbivex::test::findParameter;
 
 // The plug-in's own saved parameters, from inside the wrapper's state: the values in force.
 juce::StringPairArray savedParameters (juce::AudioPluginInstance& instance)
@@ -41,7 +40,7 @@ juce::StringPairArray savedParameters (juce::AudioPluginInstance& instance)
     return values;
 }
 
-struct Vst3HostedTempo : orbivex::test::HostedBundleTest
+struct Vst3HostedTempo : HostedBundleTest
 {
     void SetUp() override
     {
@@ -50,7 +49,7 @@ struct Vst3HostedTempo : orbivex::test::HostedBundleTest
 
         instance = instantiate();
         ASSERT_NE (instance, nullptr);
-        orbivex::test::prepare (*instance);
+        prepare (*instance);
 
         manual = findParameter (*instance, "Manual BPM");
         useHost = findParameter (*instance, "Use Host BPM");
@@ -68,14 +67,14 @@ struct Vst3HostedTempo : orbivex::test::HostedBundleTest
     // runs them, until the condition holds.
     bool settle (const std::function<bool()>& condition)
     {
-        return orbivex::test::pumpUntil ([&] {
+        return pumpUntil ([&] {
             juce::AudioBuffer<float> buffer (2, 64);
             buffer.clear();
             juce::MidiBuffer midi;
             instance->processBlock (buffer, midi);
             return condition();
         },
-                                         3000);
+                          3000);
     }
 
     void setManualTempo (const juce::String& text)
@@ -160,7 +159,7 @@ TEST_F (Vst3HostedTempo, NormalisedValuesAreKeptFiniteAndInRangeAndReportedBack)
         manual->setValue (c.sent);
         useHost->setValue (c.sent);
 
-        const auto readBack = [&] { return orbivex::exactlyEqual (manual->getValue(), c.manualReadsBack) && orbivex::exactlyEqual (useHost->getValue(), c.useHostReadsBack); };
+        const auto readBack = [&] { return exactlyEqual (manual->getValue(), c.manualReadsBack) && exactlyEqual (useHost->getValue(), c.useHostReadsBack); };
         EXPECT_TRUE (settle (readBack)) << "the host reads " << manual->getValue() << " and " << useHost->getValue();
 
         const auto saved = savedParameters (*instance);
@@ -195,7 +194,7 @@ TEST_F (Vst3HostedTempo, ExtremeHostTemposLeaveTheParametersAlone)
     {
         SCOPED_TRACE (bpm);
         playHead.bpm = bpm;
-        orbivex::test::pumpMessages (20);
+        pumpMessages (20);
         settle ([] { return true; });
 
         const auto saved = savedParameters (*instance);

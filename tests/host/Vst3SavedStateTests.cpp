@@ -9,7 +9,6 @@
 // private-data trailer, inside the host's wrapping of the component's and the controller's parts.
 namespace
 {
-using orbivex::test::findParameter;
 
 // What the VST3 component itself saves (the plug-in's block, then the wrapper's private-data
 // trailer), taken out of the host's own wrapping of it.
@@ -76,7 +75,7 @@ std::string repeated (const std::string& text, int times)
     return result;
 }
 
-using Vst3HostedState = orbivex::test::HostedBundleTest;
+using Vst3HostedState = HostedBundleTest;
 
 // Saved states as a host hands them back, each inside the wrapper's own trailer, and the tempo the
 // plug-in must then show: within range, or the one it had when the state is refused.

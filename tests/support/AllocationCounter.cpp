@@ -51,8 +51,6 @@ void operator delete (void* p, std::size_t) noexcept
 }
 void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
-namespace orbivex::test
-{
 ScopedAllocationCounter::ScopedAllocationCounter()
     : startCount (allocationsOnThisThread)
 {
@@ -62,4 +60,3 @@ ScopedAllocationCounter::ScopedAllocationCounter()
 ScopedAllocationCounter::~ScopedAllocationCounter() { --activeCounters; }
 
 std::size_t ScopedAllocationCounter::getCount() const { return allocationsOnThisThread - startCount; }
-}

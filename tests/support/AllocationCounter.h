@@ -2,8 +2,6 @@
 
 #include <cstddef>
 
-namespace orbivex::test
-{
 // Counts heap allocations made on the calling thread while it is alive.
 class ScopedAllocationCounter
 {
@@ -19,4 +17,3 @@ public:
 private:
     std::size_t startCount;
 };
-}

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-namespace orbivex::test
-{
 // A processor and its editor, torn down in the order a host would.
 struct EditorHarness : ::testing::Test
 {
@@ -23,4 +21,3 @@ struct EditorHarness : ::testing::Test
     OrbivexAudioProcessor processor;
     std::unique_ptr<OrbivexAudioProcessorEditor> editor;
 };
-}

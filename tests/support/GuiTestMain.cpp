@@ -7,7 +7,7 @@
 namespace
 {
 // The suite runs from inside a JUCE application, on its message thread.
-class GuiTestApplication final : public orbivex::OneShotApplication
+class GuiTestApplication final : public OneShotApplication
 {
 public:
     const juce::String getApplicationName() override { return "OrbivexGuiTests"; }
@@ -31,7 +31,7 @@ protected:
         argv.push_back (nullptr);
         ::testing::InitGoogleTest (&argc, argv.data());
 
-        const auto home = orbivex::test::useTemporaryHome();
+        const auto home = useTemporaryHome();
         const auto result = RUN_ALL_TESTS();
         home.deleteRecursively();
         return result;

@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace orbivex::test
-{
 HangWatchdog::HangWatchdog (std::string what, int seconds)
     : watcher ([this, what = std::move (what), seconds] {
         std::unique_lock<std::mutex> guard (lock);
@@ -29,5 +27,4 @@ HangWatchdog::~HangWatchdog()
 
     finished.notify_one();
     watcher.join();
-}
 }

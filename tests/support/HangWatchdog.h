@@ -5,8 +5,6 @@
 #include <string>
 #include <thread>
 
-namespace orbivex::test
-{
 // For code that once hung: if the scope is not left within the time, the process reports what
 // hung and exits with a failure. Every test is a process of its own under ctest, so this fails
 // the one test, however the hang holds its thread (a loop on the message thread, a blocked open).
@@ -25,4 +23,3 @@ private:
     bool done = false;
     std::thread watcher;
 };
-}

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-namespace orbivex::test
-{
 // The editor as a host shows it: created through the processor, inside a window on the desktop,
 // closed by telling the processor first and then deleting it.
 class HostWindow
@@ -48,4 +46,3 @@ inline juce::File settingsFile() { return settingsFolder().getChildFile ("Orbive
 
 // The tallest size the editor restores on this display.
 inline int displayMaximumHeight() { return EditorSettings::maximumRestoredHeight(); }
-}

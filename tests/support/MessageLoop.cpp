@@ -28,8 +28,6 @@ bool dispatchNextMessage() { return juce::dispatchNextMessageOnSystemQueue (true
 }
 #endif
 
-namespace orbivex::test
-{
 void pumpMessages (int milliseconds)
 {
     pumpUntil ([] { return false; }, milliseconds);
@@ -69,5 +67,4 @@ juce::File useTemporaryHome()
     ::unsetenv ("XDG_CONFIG_HOME");
 #endif
     return home;
-}
 }

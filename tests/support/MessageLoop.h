@@ -4,8 +4,6 @@
 
 #include <functional>
 
-namespace orbivex::test
-{
 // Runs the message loop (timers, async calls, window events) for a while from inside a test.
 void pumpMessages (int milliseconds);
 
@@ -14,4 +12,3 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
 
 // Points HOME at a fresh folder so no test reads or writes the real user's settings.
 juce::File useTemporaryHome();
-}

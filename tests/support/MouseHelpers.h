@@ -2,8 +2,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace orbivex::test
-{
 inline juce::MouseEvent makeMouseEvent (juce::Component& target, juce::Point<int> positionInTarget, juce::ModifierKeys mods)
 {
     const auto position = positionInTarget.toFloat();
@@ -39,5 +37,4 @@ inline juce::Component* releaseMouseAt (juce::Component& root, juce::Point<int> 
         root.mouseUp (makeMouseEvent (root, position, mods));
 
     return target;
-}
 }

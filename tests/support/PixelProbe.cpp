@@ -2,19 +2,17 @@
 
 #include <cstdlib>
 
-namespace orbivex::test
-{
 namespace
 {
-    int channelDistance (juce::Colour a, juce::Colour b)
-    {
-        return juce::jmax (std::abs (a.getAlpha() - b.getAlpha()),
-                           std::abs (a.getRed() - b.getRed()),
-                           std::abs (a.getGreen() - b.getGreen()),
-                           std::abs (a.getBlue() - b.getBlue()));
-    }
+int channelDistance (juce::Colour a, juce::Colour b)
+{
+    return juce::jmax (std::abs (a.getAlpha() - b.getAlpha()),
+                       std::abs (a.getRed() - b.getRed()),
+                       std::abs (a.getGreen() - b.getGreen()),
+                       std::abs (a.getBlue() - b.getBlue()));
+}
 
-    juce::String describe (juce::Colour colour) { return "0x" + colour.toDisplayString (true); }
+juce::String describe (juce::Colour colour) { return "0x" + colour.toDisplayString (true); }
 }
 
 juce::Colour canvasColour() { return juce::Colour (0xFF202020); }
@@ -69,4 +67,3 @@ juce::Rectangle<int> paintedBounds (const juce::Image& image, juce::Rectangle<in
 }
 
 juce::Rectangle<int> paintedBounds (const juce::Image& image) { return paintedBounds (image, image.getBounds()); }
-}

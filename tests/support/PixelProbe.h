@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
 
-namespace orbivex::test
-{
 // Drawing tests paint onto an opaque canvas of this colour, so any stroke, even a dark one, shows.
 juce::Colour canvasColour();
 
@@ -22,4 +20,3 @@ int countPixelsNear (const juce::Image& image, juce::Rectangle<int> area, juce::
 // The smallest rectangle holding every pixel of the area that differs from the canvas (empty if none).
 juce::Rectangle<int> paintedBounds (const juce::Image& image, juce::Rectangle<int> area);
 juce::Rectangle<int> paintedBounds (const juce::Image& image);
-}

@@ -6,8 +6,6 @@
 #include <cstring>
 #include <limits>
 
-namespace orbivex::test
-{
 juce::MemoryBlock saveState (OrbivexAudioProcessor& processor)
 {
     juce::MemoryBlock block;
@@ -72,13 +70,13 @@ juce::String findStateProblem (OrbivexAudioProcessor& processor)
     const auto useHost = rawValue (processor, ParameterIds::useHost);
     const auto manual = rawValue (processor, ParameterIds::manualBpm);
 
-    if (! orbivex::exactlyEqual (useHost, 0.0f) && ! orbivex::exactlyEqual (useHost, 1.0f))
+    if (! exactlyEqual (useHost, 0.0f) && ! exactlyEqual (useHost, 1.0f))
         return "useHost is " + juce::String (useHost);
 
     if (! (manual >= 20.0f && manual <= 300.0f))
         return "manualBpm is " + juce::String (manual);
 
-    if (processor.isUsingHostBpm() != orbivex::exactlyEqual (useHost, 1.0f))
+    if (processor.isUsingHostBpm() != exactlyEqual (useHost, 1.0f))
         return "isUsingHostBpm disagrees with the parameter";
 
     const auto effective = processor.getEffectiveBpm();
@@ -94,7 +92,7 @@ juce::String findStateProblem (OrbivexAudioProcessor& processor)
     OrbivexAudioProcessor copy;
     copy.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
 
-    if (! orbivex::exactlyEqual (rawValue (copy, ParameterIds::useHost), useHost) || ! orbivex::exactlyEqual (rawValue (copy, ParameterIds::manualBpm), manual))
+    if (! exactlyEqual (rawValue (copy, ParameterIds::useHost), useHost) || ! exactlyEqual (rawValue (copy, ParameterIds::manualBpm), manual))
         return "restoring the saved block gives useHost " + juce::String (rawValue (copy, ParameterIds::useHost)) + ", manualBpm "
                + juce::String (rawValue (copy, ParameterIds::manualBpm)) + " instead of " + juce::String (useHost) + ", " + juce::String (manual);
 
@@ -109,5 +107,4 @@ juce::String findStateProblem (OrbivexAudioProcessor& processor)
         return "saving the restored copy gives other bytes";
 
     return {};
-}
 }

@@ -5,8 +5,6 @@
 #include <optional>
 #include <string_view>
 
-namespace orbivex::test
-{
 juce::MemoryBlock saveState (OrbivexAudioProcessor& processor);
 
 // The XML between the saved block's 8-byte header and its trailing zero.
@@ -27,4 +25,3 @@ juce::String findStateProblem (OrbivexAudioProcessor& processor);
 
 // The same rules for a saved block alone.
 juce::String findBlockProblem (const juce::MemoryBlock& block);
-}

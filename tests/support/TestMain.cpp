@@ -7,7 +7,7 @@ int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
 
-    const auto home = orbivex::test::useTemporaryHome();
+    const auto home = useTemporaryHome();
     int result = 0;
 
     {

@@ -5,8 +5,6 @@
 #include <atomic>
 #include <limits>
 
-namespace orbivex::test
-{
 // A transport that reports whatever tempo the test gives it, or none.
 class TestPlayHead final : public juce::AudioPlayHead
 {
@@ -39,4 +37,3 @@ private:
     std::atomic<bool> hasBpm { false };
     std::atomic<bool> reportsPosition { true };
 };
-}

@@ -2,8 +2,6 @@
 
 #include <string>
 
-namespace orbivex::test
-{
 constexpr const char* declaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
 
 // levels elements, each inside the one before.
@@ -18,5 +16,4 @@ inline std::string nested (int levels, const std::string& open = "<a>", const st
         text += close;
 
     return text;
-}
 }

@@ -2,8 +2,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace orbivex
-{
 // A JUCE application that does one job and quits with its result. Real windows under a bare X
 // server only survive inside a JUCE application, which installs the framework's X error handlers.
 class OneShotApplication : public juce::JUCEApplicationBase
@@ -27,4 +25,3 @@ protected:
     // Runs on the message thread; returns the process's exit code.
     virtual int run (const juce::StringArray& arguments) = 0;
 };
-}

@@ -99,7 +99,7 @@ bool render (const juce::StringArray& args, float scale)
     return written;
 }
 
-class RenderApplication final : public orbivex::OneShotApplication
+class RenderApplication final : public OneShotApplication
 {
 public:
     const juce::String getApplicationName() override { return "orbivex-render"; }

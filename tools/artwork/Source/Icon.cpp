@@ -4,144 +4,142 @@
 #include <cmath>
 #include <vector>
 
-namespace orbivex::artwork
-{
 namespace
 {
-    // The glyph is designed on a 256-unit square; y grows downwards.
-    constexpr float designSize = 256.0f;
-    constexpr float centreX = 128.0f;
+// The glyph is designed on a 256-unit square; y grows downwards.
+constexpr float designSize = 256.0f;
+constexpr float centreX = 128.0f;
 
-    struct StrokePoint
-    {
-        juce::Point<float> position;
-        float width;
-    };
+struct StrokePoint
+{
+    juce::Point<float> position;
+    float width;
+};
 
-    // Closed outline of a stroke whose width varies along it, with round ends.
-    juce::Path outlineStroke (const std::vector<StrokePoint>& points)
-    {
-        juce::Path path;
-        const auto count = points.size();
+// Closed outline of a stroke whose width varies along it, with round ends.
+juce::Path outlineStroke (const std::vector<StrokePoint>& points)
+{
+    juce::Path path;
+    const auto count = points.size();
 
-        if (count < 2)
-            return path;
-
-        std::vector<juce::Point<float>> left, right;
-
-        for (size_t i = 0; i < count; ++i)
-        {
-            const auto before = points[i == 0 ? 0 : i - 1].position;
-            const auto after = points[i + 1 < count ? i + 1 : i].position;
-            auto tangent = after - before;
-            tangent /= std::max (1.0e-6f, tangent.getDistanceFromOrigin());
-            const juce::Point<float> normal { -tangent.y, tangent.x };
-            left.push_back (points[i].position + normal * (points[i].width * 0.5f));
-            right.push_back (points[i].position - normal * (points[i].width * 0.5f));
-        }
-
-        path.startNewSubPath (left.front());
-
-        for (size_t i = 1; i < count; ++i)
-            path.lineTo (left[i]);
-
-        for (size_t i = count; i-- > 0;)
-            path.lineTo (right[i]);
-
-        path.closeSubPath();
-
-        for (const auto* end : { &points.front(), &points.back() })
-            path.addEllipse (end->position.x - end->width * 0.5f, end->position.y - end->width * 0.5f, end->width, end->width);
-
+    if (count < 2)
         return path;
+
+    std::vector<juce::Point<float>> left, right;
+
+    for (size_t i = 0; i < count; ++i)
+    {
+        const auto before = points[i == 0 ? 0 : i - 1].position;
+        const auto after = points[i + 1 < count ? i + 1 : i].position;
+        auto tangent = after - before;
+        tangent /= std::max (1.0e-6f, tangent.getDistanceFromOrigin());
+        const juce::Point<float> normal { -tangent.y, tangent.x };
+        left.push_back (points[i].position + normal * (points[i].width * 0.5f));
+        right.push_back (points[i].position - normal * (points[i].width * 0.5f));
     }
 
-    // A volute: starts at `start` heading along `heading`, winds clockwise on screen round a centre
-    // on its right-hand side and tightens towards it.
-    void appendScroll (std::vector<StrokePoint>& points, juce::Point<float> start, juce::Point<float> heading, float radius, float turns, float startWidth, float endWidth)
-    {
-        const juce::Point<float> toCentre { -heading.y, heading.x };
-        const auto centre = start + toCentre * radius;
-        const auto startAngle = std::atan2 (start.y - centre.y, start.x - centre.x);
-        constexpr int steps = 160;
+    path.startNewSubPath (left.front());
 
-        for (int i = 1; i <= steps; ++i)
-        {
-            const auto t = (float) i / (float) steps;
-            const auto angle = startAngle + t * turns * juce::MathConstants<float>::twoPi;
-            const auto r = radius * (1.0f - 0.78f * std::pow (t, 0.85f));
-            const auto width = startWidth + (endWidth - startWidth) * std::pow (t, 0.8f);
-            points.push_back ({ centre + juce::Point<float> { std::cos (angle), std::sin (angle) } * r, width });
-        }
+    for (size_t i = 1; i < count; ++i)
+        path.lineTo (left[i]);
+
+    for (size_t i = count; i-- > 0;)
+        path.lineTo (right[i]);
+
+    path.closeSubPath();
+
+    for (const auto* end : { &points.front(), &points.back() })
+        path.addEllipse (end->position.x - end->width * 0.5f, end->position.y - end->width * 0.5f, end->width, end->width);
+
+    return path;
+}
+
+// A volute: starts at `start` heading along `heading`, winds clockwise on screen round a centre
+// on its right-hand side and tightens towards it.
+void appendScroll (std::vector<StrokePoint>& points, juce::Point<float> start, juce::Point<float> heading, float radius, float turns, float startWidth, float endWidth)
+{
+    const juce::Point<float> toCentre { -heading.y, heading.x };
+    const auto centre = start + toCentre * radius;
+    const auto startAngle = std::atan2 (start.y - centre.y, start.x - centre.x);
+    constexpr int steps = 160;
+
+    for (int i = 1; i <= steps; ++i)
+    {
+        const auto t = (float) i / (float) steps;
+        const auto angle = startAngle + t * turns * juce::MathConstants<float>::twoPi;
+        const auto r = radius * (1.0f - 0.78f * std::pow (t, 0.85f));
+        const auto width = startWidth + (endWidth - startWidth) * std::pow (t, 0.8f);
+        points.push_back ({ centre + juce::Point<float> { std::cos (angle), std::sin (angle) } * r, width });
+    }
+}
+
+// One diagonal of the X with its two scrolls: bottom-left curling out to the left, top-right
+// curling out to the right. The other diagonal is its mirror image.
+std::vector<StrokePoint> diagonalStroke (float weight, float turns)
+{
+    const juce::Point<float> lower { 84.0f, 168.0f }, upper { 170.0f, 76.0f };
+    auto heading = upper - lower;
+    heading /= heading.getDistanceFromOrigin();
+
+    std::vector<StrokePoint> bottomScroll;
+    appendScroll (bottomScroll, lower, -heading, 24.0f, turns, 12.0f * weight, 4.0f * weight);
+
+    std::vector<StrokePoint> points (bottomScroll.rbegin(), bottomScroll.rend());
+    constexpr int steps = 60;
+
+    for (int i = 0; i <= steps; ++i)
+    {
+        const auto t = (float) i / (float) steps;
+        const auto swell = std::sin (t * juce::MathConstants<float>::pi);
+        const auto width = (12.0f + 9.0f * swell) * weight + (1.5f * weight) * (t - 0.5f);
+        points.push_back ({ lower + (upper - lower) * t, width });
     }
 
-    // One diagonal of the X with its two scrolls: bottom-left curling out to the left, top-right
-    // curling out to the right. The other diagonal is its mirror image.
-    std::vector<StrokePoint> diagonalStroke (float weight, float turns)
-    {
-        const juce::Point<float> lower { 84.0f, 168.0f }, upper { 170.0f, 76.0f };
-        auto heading = upper - lower;
-        heading /= heading.getDistanceFromOrigin();
+    appendScroll (points, upper, heading, 30.0f, turns, 13.5f * weight, 4.0f * weight);
+    return points;
+}
 
-        std::vector<StrokePoint> bottomScroll;
-        appendScroll (bottomScroll, lower, -heading, 24.0f, turns, 12.0f * weight, 4.0f * weight);
+// The glyph's parts, kept apart: mirroring reverses a path's winding, so they are united as masks.
+std::vector<juce::Path> glyphParts (float weight, float turns)
+{
+    const auto outline = outlineStroke (diagonalStroke (weight, turns));
+    auto mirrored = outline;
+    mirrored.applyTransform (juce::AffineTransform::scale (-1.0f, 1.0f, centreX, 0.0f));
 
-        std::vector<StrokePoint> points (bottomScroll.rbegin(), bottomScroll.rend());
-        constexpr int steps = 60;
+    // The blade below the crossing, narrowing to a point.
+    const auto half = 9.0f * weight;
+    juce::Path blade;
+    blade.startNewSubPath (centreX - half, 128.0f);
+    blade.quadraticTo (centreX - half * 0.8f, 186.0f, centreX, 214.0f);
+    blade.quadraticTo (centreX + half * 0.8f, 186.0f, centreX + half, 128.0f);
+    blade.closeSubPath();
 
-        for (int i = 0; i <= steps; ++i)
-        {
-            const auto t = (float) i / (float) steps;
-            const auto swell = std::sin (t * juce::MathConstants<float>::pi);
-            const auto width = (12.0f + 9.0f * swell) * weight + (1.5f * weight) * (t - 0.5f);
-            points.push_back ({ lower + (upper - lower) * t, width });
-        }
+    // The small diamond under the point.
+    const auto d = 8.0f + 2.0f * weight;
+    juce::Path diamond;
+    diamond.addQuadrilateral (centreX, 222.0f, centreX + d, 222.0f + d * 1.15f, centreX, 222.0f + d * 2.3f, centreX - d, 222.0f + d * 1.15f);
+    return { outline, mirrored, blade, diamond };
+}
 
-        appendScroll (points, upper, heading, 30.0f, turns, 13.5f * weight, 4.0f * weight);
-        return points;
-    }
+struct IconStyle
+{
+    int oversampling;
+    float weight; // stroke widths grow at small sizes so the glyph stays readable
+    float turns; // and the scrolls wind less
+    float glow;
+};
 
-    // The glyph's parts, kept apart: mirroring reverses a path's winding, so they are united as masks.
-    std::vector<juce::Path> glyphParts (float weight, float turns)
-    {
-        const auto outline = outlineStroke (diagonalStroke (weight, turns));
-        auto mirrored = outline;
-        mirrored.applyTransform (juce::AffineTransform::scale (-1.0f, 1.0f, centreX, 0.0f));
+IconStyle styleFor (int size)
+{
+    if (size <= 16)
+        return { 16, 1.75f, 0.8f, 0.0f };
+    if (size <= 32)
+        return { 12, 1.45f, 0.95f, 0.1f };
+    if (size <= 48)
+        return { 8, 1.25f, 1.05f, 0.15f };
 
-        // The blade below the crossing, narrowing to a point.
-        const auto half = 9.0f * weight;
-        juce::Path blade;
-        blade.startNewSubPath (centreX - half, 128.0f);
-        blade.quadraticTo (centreX - half * 0.8f, 186.0f, centreX, 214.0f);
-        blade.quadraticTo (centreX + half * 0.8f, 186.0f, centreX + half, 128.0f);
-        blade.closeSubPath();
-
-        // The small diamond under the point.
-        const auto d = 8.0f + 2.0f * weight;
-        juce::Path diamond;
-        diamond.addQuadrilateral (centreX, 222.0f, centreX + d, 222.0f + d * 1.15f, centreX, 222.0f + d * 2.3f, centreX - d, 222.0f + d * 1.15f);
-        return { outline, mirrored, blade, diamond };
-    }
-
-    struct IconStyle
-    {
-        int oversampling;
-        float weight; // stroke widths grow at small sizes so the glyph stays readable
-        float turns; // and the scrolls wind less
-        float glow;
-    };
-
-    IconStyle styleFor (int size)
-    {
-        if (size <= 16)
-            return { 16, 1.75f, 0.8f, 0.0f };
-        if (size <= 32)
-            return { 12, 1.45f, 0.95f, 0.1f };
-        if (size <= 48)
-            return { 8, 1.25f, 1.05f, 0.15f };
-
-        return { 4, 1.0f, 1.15f, 0.3f };
-    }
+    return { 4, 1.0f, 1.15f, 0.3f };
+}
 }
 
 juce::Image drawIcon (int size)
@@ -236,5 +234,4 @@ juce::Image drawIcon (int size)
     }
 
     return canvas.downsampled (style.oversampling).toImage (0x1C0u + (std::uint32_t) size);
-}
 }

@@ -2,8 +2,6 @@
 
 #include "Raster.h"
 
-namespace orbivex::artwork
-{
 // Capitals built from geometric strokes, so the pictures never depend on the fonts a machine has.
 // Covers the letters the artwork uses (A to Z less some, '&' and space); others are left blank.
 struct CapsStyle
@@ -17,4 +15,3 @@ float measureCaps (const juce::String& text, const CapsStyle& style);
 
 // Coverage of the text with its top-left corner at the given point, on a canvas of the given size.
 Mask drawCaps (const juce::String& text, juce::Point<float> topLeft, const CapsStyle& style, int width, int height);
-}

@@ -101,7 +101,7 @@ int write (const Picture* pictures, size_t count, const juce::File& folder)
     {
         const auto file = folder.getChildFile (pictures[i].fileName);
 
-        if (! orbivex::artwork::writePng (pictures[i].draw(), file))
+        if (! writePng (pictures[i].draw(), file))
         {
             std::cerr << "cannot write " << file.getFullPathName() << "\n";
             return 1;
@@ -132,8 +132,6 @@ int main (int argc, char* argv[])
 
     // Drawing creates framework singletons (the typeface cache among them) that are released here.
     const juce::ScopedJuceInitialiser_GUI framework;
-
-    using namespace orbivex::artwork;
 
     const Picture pictures[] = {
         { "orbivex_banner.png", [] { return drawBanner(); } },

@@ -3,72 +3,70 @@
 #include <algorithm>
 #include <cmath>
 
-namespace orbivex::artwork
-{
 namespace
 {
-    float toLinear (float v)
+float toLinear (float v)
+{
+    return v <= 0.04045f ? v / 12.92f : std::pow ((v + 0.055f) / 1.055f, 2.4f);
+}
+
+float toSrgb (float v)
+{
+    return v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow (v, 1.0f / 2.4f) - 0.055f;
+}
+
+// Values above the knee roll off towards 1 instead of clipping, so glow cores stay soft.
+float shoulder (float v)
+{
+    constexpr float knee = 0.8f;
+
+    if (v <= knee)
+        return std::max (0.0f, v);
+
+    const auto over = v - knee;
+    return knee + (1.0f - knee) * (1.0f - std::exp (-over / (1.0f - knee)));
+}
+
+float fade (float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
+
+// Box widths whose three passes approximate a Gaussian of the given sigma.
+std::array<int, 3> boxRadii (float sigma)
+{
+    const auto ideal = std::sqrt (12.0f * sigma * sigma / 3.0f + 1.0f);
+    auto lower = (int) std::floor (ideal);
+
+    if (lower % 2 == 0)
+        --lower;
+
+    const auto upper = lower + 2;
+    const auto m = std::round ((12.0f * sigma * sigma - 3.0f * (float) (lower * lower) - 12.0f * (float) lower - 9.0f)
+                               / (-4.0f * (float) lower - 4.0f));
+
+    std::array<int, 3> radii {};
+
+    for (int i = 0; i < 3; ++i)
+        radii[(size_t) i] = ((float) i < m ? lower : upper) / 2;
+
+    return radii;
+}
+
+// Running-sum box filter along one line; the end values repeat beyond the ends, so a shape
+// that touches the border does not fade towards it.
+void boxLine (const float* source, float* destination, int count, int stride, int radius)
+{
+    const auto scale = 1.0f / (float) (2 * radius + 1);
+    auto sample = [&] (int i) { return (double) source[std::clamp (i, 0, count - 1) * stride]; };
+    double sum = 0.0;
+
+    for (int i = -radius; i <= radius; ++i)
+        sum += sample (i);
+
+    for (int i = 0; i < count; ++i)
     {
-        return v <= 0.04045f ? v / 12.92f : std::pow ((v + 0.055f) / 1.055f, 2.4f);
+        destination[i * stride] = (float) (sum * scale);
+        sum += sample (i + radius + 1) - sample (i - radius);
     }
-
-    float toSrgb (float v)
-    {
-        return v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow (v, 1.0f / 2.4f) - 0.055f;
-    }
-
-    // Values above the knee roll off towards 1 instead of clipping, so glow cores stay soft.
-    float shoulder (float v)
-    {
-        constexpr float knee = 0.8f;
-
-        if (v <= knee)
-            return std::max (0.0f, v);
-
-        const auto over = v - knee;
-        return knee + (1.0f - knee) * (1.0f - std::exp (-over / (1.0f - knee)));
-    }
-
-    float fade (float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
-
-    // Box widths whose three passes approximate a Gaussian of the given sigma.
-    std::array<int, 3> boxRadii (float sigma)
-    {
-        const auto ideal = std::sqrt (12.0f * sigma * sigma / 3.0f + 1.0f);
-        auto lower = (int) std::floor (ideal);
-
-        if (lower % 2 == 0)
-            --lower;
-
-        const auto upper = lower + 2;
-        const auto m = std::round ((12.0f * sigma * sigma - 3.0f * (float) (lower * lower) - 12.0f * (float) lower - 9.0f)
-                                   / (-4.0f * (float) lower - 4.0f));
-
-        std::array<int, 3> radii {};
-
-        for (int i = 0; i < 3; ++i)
-            radii[(size_t) i] = ((float) i < m ? lower : upper) / 2;
-
-        return radii;
-    }
-
-    // Running-sum box filter along one line; the end values repeat beyond the ends, so a shape
-    // that touches the border does not fade towards it.
-    void boxLine (const float* source, float* destination, int count, int stride, int radius)
-    {
-        const auto scale = 1.0f / (float) (2 * radius + 1);
-        auto sample = [&] (int i) { return (double) source[std::clamp (i, 0, count - 1) * stride]; };
-        double sum = 0.0;
-
-        for (int i = -radius; i <= radius; ++i)
-            sum += sample (i);
-
-        for (int i = 0; i < count; ++i)
-        {
-            destination[i * stride] = (float) (sum * scale);
-            sum += sample (i + radius + 1) - sample (i - radius);
-        }
-    }
+}
 }
 
 Rgb linear (juce::Colour colour)
@@ -384,5 +382,4 @@ bool writePng (const juce::Image& image, const juce::File& file)
 
     juce::PNGImageFormat png;
     return png.writeImageToStream (image, stream) && (stream.flush(), stream.getStatus().wasOk());
-}
 }

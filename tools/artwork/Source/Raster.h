@@ -6,8 +6,6 @@
 #include <optional>
 #include <vector>
 
-namespace orbivex::artwork
-{
 // Linear-light colour; the pictures are lit and blended in linear light and encoded to sRGB once.
 struct Rgb
 {
@@ -130,4 +128,3 @@ private:
 };
 
 bool writePng (const juce::Image& image, const juce::File& file);
-}
