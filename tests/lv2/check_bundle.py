@@ -64,7 +64,7 @@ def fail(message):
 
 
 def lv2_core_folder():
-    """A folder holding only the LV2 core specification's bundle, from which lilv learns the plug-in
+    """A folder holding only the LV2 core bundle (lv2.lv2), from which lilv learns the plug-in
     classes (lv2:UtilityPlugin is "Utility"), as it does in a host's search path."""
     for core in sorted(glob.glob("/usr/lib/lv2/core.lv2") + glob.glob("/usr/lib/*/lv2/core.lv2")):
         folder = tempfile.mkdtemp()
@@ -77,7 +77,7 @@ def run(args, bundle, timeout=60, with_core=False):
     path = os.path.dirname(os.path.abspath(bundle))
     core = lv2_core_folder() if with_core else None
     if with_core and core is None:
-        fail("no LV2 core specification bundle (lv2-dev) under /usr/lib")
+        fail("no LV2 core bundle (lv2-dev) under /usr/lib")
     elif core is not None:
         path += ":" + core
     environment = dict(os.environ, LV2_PATH=path, HOME=tempfile.mkdtemp())
