@@ -244,6 +244,28 @@ function (_orbivex_framework_key source version out_key)
     set (${out_key} "${key}" PARENT_SCOPE)
 endfunction ()
 
+# True when the copy was made from exactly this key and finished.
+function (_orbivex_copy_is_current key out_current)
+    set (current FALSE)
+
+    if (EXISTS "${ORBIVEX_JUCE_COPY}/.key" AND EXISTS "${ORBIVEX_JUCE_COPY}/.report")
+        file (READ "${ORBIVEX_JUCE_COPY}/.key" old_key)
+
+        if (old_key STREQUAL key)
+            set (current TRUE)
+        endif ()
+    endif ()
+
+    set (${out_current} ${current} PARENT_SCOPE)
+endfunction ()
+
+# Patches a fresh copy and records what was applied, and what the copy was made from.
+function (_orbivex_finish_copy version key)
+    _orbivex_apply_juce_patches ("${ORBIVEX_JUCE_COPY}" "${version}" report)
+    file (WRITE "${ORBIVEX_JUCE_COPY}/.report" "${report}")
+    file (WRITE "${ORBIVEX_JUCE_COPY}/.key" "${key}")
+endfunction ()
+
 set (ORBIVEX_JUCE_COPY "${CMAKE_BINARY_DIR}/juce")
 file (GLOB orbivex_juce_patches "${ORBIVEX_JUCE_PATCH_DIR}/*.patch")
 set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${orbivex_juce_patches} "${CMAKE_CURRENT_LIST_FILE}")
@@ -257,13 +279,9 @@ if (ORBIVEX_JUCE_DIR)
     string (REGEX MATCH "[0-9]+\\.[0-9]+\\.[0-9]+" orbivex_juce_version "${project_line}")
     _orbivex_framework_key ("${ORBIVEX_JUCE_DIR}" "${orbivex_juce_version}" orbivex_juce_key)
 
-    if (NOT EXISTS "${ORBIVEX_JUCE_COPY}/.key" OR NOT EXISTS "${ORBIVEX_JUCE_COPY}/.report")
-        set (orbivex_juce_old_key "")
-    else ()
-        file (READ "${ORBIVEX_JUCE_COPY}/.key" orbivex_juce_old_key)
-    endif ()
+    _orbivex_copy_is_current ("${orbivex_juce_key}" orbivex_juce_current)
 
-    if (NOT orbivex_juce_old_key STREQUAL orbivex_juce_key)
+    if (NOT orbivex_juce_current)
         file (REMOVE_RECURSE "${ORBIVEX_JUCE_COPY}")
         # The tree without its history, examples, documentation and extras other than the build
         # tools the framework's CMake makes at configure time.
@@ -276,9 +294,7 @@ if (ORBIVEX_JUCE_DIR)
         endforeach ()
 
         file (COPY "${ORBIVEX_JUCE_DIR}/extras/Build" DESTINATION "${ORBIVEX_JUCE_COPY}/extras")
-        _orbivex_apply_juce_patches ("${ORBIVEX_JUCE_COPY}" "${orbivex_juce_version}" orbivex_juce_report)
-        file (WRITE "${ORBIVEX_JUCE_COPY}/.report" "${orbivex_juce_report}")
-        file (WRITE "${ORBIVEX_JUCE_COPY}/.key" "${orbivex_juce_key}")
+        _orbivex_finish_copy ("${orbivex_juce_version}" "${orbivex_juce_key}")
     endif ()
 
     add_subdirectory ("${ORBIVEX_JUCE_COPY}" "${CMAKE_BINARY_DIR}/JUCE" EXCLUDE_FROM_ALL)
@@ -298,13 +314,9 @@ else ()
     _orbivex_framework_key ("${orbivex_juce_package} ${orbivex_juce_package_hash}" "${orbivex_juce_version}" orbivex_juce_key)
     set (orbivex_juce_copy_package "${ORBIVEX_JUCE_COPY}/lib/cmake/${orbivex_juce_package_name}")
 
-    if (NOT EXISTS "${ORBIVEX_JUCE_COPY}/.key" OR NOT EXISTS "${ORBIVEX_JUCE_COPY}/.report")
-        set (orbivex_juce_old_key "")
-    else ()
-        file (READ "${ORBIVEX_JUCE_COPY}/.key" orbivex_juce_old_key)
-    endif ()
+    _orbivex_copy_is_current ("${orbivex_juce_key}" orbivex_juce_current)
 
-    if (NOT orbivex_juce_old_key STREQUAL orbivex_juce_key)
+    if (NOT orbivex_juce_current)
         file (REMOVE_RECURSE "${ORBIVEX_JUCE_COPY}")
         file (COPY "${orbivex_juce_modules}/" DESTINATION "${ORBIVEX_JUCE_COPY}/modules")
         file (COPY "${orbivex_juce_package}/" DESTINATION "${orbivex_juce_copy_package}")
@@ -313,9 +325,7 @@ else ()
         string (REPLACE "${orbivex_juce_modules}" "${ORBIVEX_JUCE_COPY}/modules" orbivex_juce_config "${orbivex_juce_config}")
         string (REPLACE "${orbivex_juce_package}" "${orbivex_juce_copy_package}" orbivex_juce_config "${orbivex_juce_config}")
         file (WRITE "${orbivex_juce_copy_package}/JUCEConfig.cmake" "${orbivex_juce_config}")
-        _orbivex_apply_juce_patches ("${ORBIVEX_JUCE_COPY}" "${orbivex_juce_version}" orbivex_juce_report)
-        file (WRITE "${ORBIVEX_JUCE_COPY}/.report" "${orbivex_juce_report}")
-        file (WRITE "${ORBIVEX_JUCE_COPY}/.key" "${orbivex_juce_key}")
+        _orbivex_finish_copy ("${orbivex_juce_version}" "${orbivex_juce_key}")
     endif ()
 
     set (JUCE_DIR "${orbivex_juce_copy_package}" CACHE PATH "The framework copy this build uses" FORCE)

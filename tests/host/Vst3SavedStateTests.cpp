@@ -75,15 +75,28 @@ std::string repeated (const std::string& text, int times)
     return result;
 }
 
-using Vst3HostedState = HostedBundleTest;
+struct Vst3HostedState : HostedBundleTest
+{
+    // What a host saved of an instance at 97.25 BPM, and the component's part of it.
+    void saveAt9725()
+    {
+        auto instance = instantiate();
+        ASSERT_NE (instance, nullptr);
+        auto* manual = findParameter (*instance, "Manual BPM");
+        manual->setValueNotifyingHost (manual->getValueForText ("97.25"));
+        instance->getStateInformation (hostState);
+        original = componentState (hostState);
+    }
+
+    juce::MemoryBlock hostState;
+    juce::MemoryBlock original;
+};
 
 // Saved states as a host hands them back, each inside the wrapper's own trailer, and the tempo the
 // plug-in must then show: within range, or the one it had when the state is refused.
 TEST_F (Vst3HostedState, SavedStatesRestoreWithinRangeOrNotAtAll)
 {
-    juce::MemoryBlock hostState;
-    juce::MemoryBlock original;
-
+    // An instance at its defaults.
     {
         auto instance = instantiate();
         ASSERT_NE (instance, nullptr);
@@ -148,17 +161,7 @@ TEST_F (Vst3HostedState, SavedStatesRestoreWithinRangeOrNotAtAll)
 // a block cut short or running on into the trailer: it must restore, or stay as it was.
 TEST_F (Vst3HostedState, AWrongTrailerSizeInsideTheBlockLeavesAUsablePlugin)
 {
-    juce::MemoryBlock hostState;
-    juce::MemoryBlock original;
-
-    {
-        auto instance = instantiate();
-        ASSERT_NE (instance, nullptr);
-        auto* manual = findParameter (*instance, "Manual BPM");
-        manual->setValueNotifyingHost (manual->getValueForText ("97.25"));
-        instance->getStateInformation (hostState);
-        original = componentState (hostState);
-    }
+    ASSERT_NO_FATAL_FAILURE (saveAt9725());
 
     constexpr size_t magicSize = 15; // "JUCEPrivateData"
     ASSERT_GT (original.getSize(), pluginBlockSize (original) + 8 + magicSize);
@@ -203,17 +206,7 @@ TEST_F (Vst3HostedState, AWrongTrailerSizeInsideTheBlockLeavesAUsablePlugin)
 // whole block and finds its own state at its start.
 TEST_F (Vst3HostedState, AWildTrailerSizeLeavesThePluginItsState)
 {
-    juce::MemoryBlock hostState;
-    juce::MemoryBlock original;
-
-    {
-        auto instance = instantiate();
-        ASSERT_NE (instance, nullptr);
-        auto* manual = findParameter (*instance, "Manual BPM");
-        manual->setValueNotifyingHost (manual->getValueForText ("97.25"));
-        instance->getStateInformation (hostState);
-        original = componentState (hostState);
-    }
+    ASSERT_NO_FATAL_FAILURE (saveAt9725());
 
     constexpr size_t magicSize = 15; // "JUCEPrivateData"
     const auto sizeFieldAt = static_cast<juce::int64> (original.getSize() - magicSize - 8);
@@ -237,17 +230,7 @@ TEST_F (Vst3HostedState, AWildTrailerSizeLeavesThePluginItsState)
 // framework's reader loop for minutes or overflow the stack before the plug-in saw its state.
 TEST_F (Vst3HostedState, DamagedPrivateDataInTheTrailerLeavesThePluginItsState)
 {
-    juce::MemoryBlock hostState;
-    juce::MemoryBlock original;
-
-    {
-        auto instance = instantiate();
-        ASSERT_NE (instance, nullptr);
-        auto* manual = findParameter (*instance, "Manual BPM");
-        manual->setValueNotifyingHost (manual->getValueForText ("97.25"));
-        instance->getStateInformation (hostState);
-        original = componentState (hostState);
-    }
+    ASSERT_NO_FATAL_FAILURE (saveAt9725());
 
     const auto privateData = [] (int numProperties, int numChildren, int levels) {
         juce::MemoryOutputStream out;
