@@ -98,12 +98,23 @@ class JalvSession(run_e2e.Session):
 
     def start_window_manager(self):
         """openbox on the session's X server, ready once it names itself on the root window."""
-        self.window_manager = self._spawn(["openbox", "--sm-disable"], "openbox.log")
-        deadline = time.monotonic() + 20
-        while b"window id" not in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False).stdout:
-            if self.window_manager.poll() is not None or time.monotonic() > deadline:
-                raise CheckFailed("openbox did not start; see openbox.log")
-            time.sleep(0.1)
+        # On a loaded machine openbox has been seen to find no display just after the server first
+        # answered; it is started again then, a few times at most.
+        for _attempt in range(3):
+            self.window_manager = self._spawn(["openbox", "--sm-disable"], "openbox.log")
+            deadline = time.monotonic() + 20
+            while b"window id" not in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False).stdout:
+                if self.window_manager.poll() is not None:
+                    break
+                if time.monotonic() > deadline:
+                    raise CheckFailed("openbox did not start within 20 s; see openbox.log")
+                time.sleep(0.1)
+            else:
+                return
+            answered = self.run("xdpyinfo", check=False).returncode == 0
+            print("openbox ended at once (the X server %s); starting it again" % ("answers" if answered else "does not answer"))
+            time.sleep(0.5)
+        raise CheckFailed("openbox did not start; see openbox.log")
 
     def shared_memory_of(self, pid):
         """The System V shared memory segments a process created (ipcs: shmid, owner, cpid, lpid)."""
