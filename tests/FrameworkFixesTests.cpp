@@ -7,7 +7,10 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
 
 // The framework's own readers, as the build's patched copy has them: each case here crashed, hung
@@ -78,7 +81,9 @@ TEST (FrameworkFixes, Base64TheFrameworkWritesStillDecodes)
 
         // The framework compares empty blocks by a memcmp of null pointers, which UBSan reports.
         if (size > 0)
+        {
             EXPECT_EQ (decoded, original);
+        }
     }
 }
 
@@ -247,6 +252,60 @@ TEST (FrameworkFixes, SettingsWhosePluginStateCountDoesNotMatchItsTextAreRefused
     }
 
     folder.deleteRecursively();
+}
+
+// Every build reads a number from text as the nearest double, so a state saved by one build is
+// restored by the other as the same number, and saving it again gives the same text.
+TEST (FrameworkFixes, NumbersReadFromTextAreTheNearestDouble)
+{
+    const auto nearest = [] (const char* text) {
+        double value = 0.0;
+        std::from_chars (text, text + std::strlen (text), value);
+        return value;
+    };
+
+    for (const auto* text : { "97.25", "140.0123", "0.1", "-273.15", "120.00000000000001", "1e22", "1e23", "1e300", "6.02214076e23", "1.7976931348623157e308", "2.2250738585072014e-308" })
+    {
+        SCOPED_TRACE (text);
+        EXPECT_EQ (juce::String (text).getDoubleValue(), nearest (text));
+    }
+
+    EXPECT_EQ (juce::String ("1e309").getDoubleValue(), std::numeric_limits<double>::infinity());
+    EXPECT_EQ (juce::String ("-2e308").getDoubleValue(), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ (juce::String ("1e-330").getDoubleValue(), 0.0);
+
+    // Tempos on the ten-thousandth grid the plug-in saves them on, as the framework writes them
+    // (fifteen figures), and wilder numbers in their shortest exact scientific text: each reads back as itself.
+    std::mt19937_64 random { 20261221 };
+    std::uniform_real_distribution<double> tempo { 1.0, 1000.0 };
+    std::uniform_int_distribution<int> exponent { -300, 300 };
+    int misread = 0;
+
+    for (int i = 0; i < 20000; ++i)
+    {
+        juce::String text;
+        auto value = tempo (random);
+
+        if (i % 2 == 0)
+        {
+            value = std::round (value * 10000.0) / 10000.0;
+            text = juce::var (value).toString();
+        }
+        else
+        {
+            value *= std::pow (10.0, exponent (random));
+            char shortest[32] {};
+            std::to_chars (std::begin (shortest), std::end (shortest) - 1, value, std::chars_format::scientific);
+            text = shortest;
+        }
+
+        if (text.getDoubleValue() != value && misread++ < 5)
+        {
+            ADD_FAILURE() << text << " reads back as " << juce::String (text.getDoubleValue(), 17);
+        }
+    }
+
+    EXPECT_EQ (misread, 0);
 }
 
 #if JUCE_LINUX
