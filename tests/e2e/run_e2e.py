@@ -340,7 +340,7 @@ class Session:
         values = self.shell_values("xdotool", "getmouselocation", "--shell")
         return int(values["X"]), int(values["Y"])
 
-    def click(self, x, y, button=1):
+    def point_at(self, x, y):
         # Polled here rather than with mousemove --sync, which waits for motion it sometimes never sees.
         self.run("xdotool", "mousemove", str(x), str(y))
         deadline = time.monotonic() + 10
@@ -348,6 +348,9 @@ class Session:
             if time.monotonic() > deadline:
                 raise CheckFailed("the pointer did not reach (%d, %d)" % (x, y))
             time.sleep(0.02)
+
+    def click(self, x, y, button=1):
+        self.point_at(x, y)
         time.sleep(0.05)
         self.run("xdotool", "click", str(button))
 
@@ -607,7 +610,7 @@ class EndToEnd:
         box = self.editor_rect(self.layout.slider_text_box)
         if switch_off_host:
             # The next refresh enables the slider, which then draws brighter.
-            self.changes(box, lambda: self.click_editor(self.layout.use_host_toggle.centre()), "the manual tempo's box after USE HOST BPM")
+            self.changes(box, self.untick_use_host, "the manual tempo's box after USE HOST BPM")
         # The box opens its text editor on the click; once that editor takes keys, the whole text is
         # shown selected, and the keys that follow reach it in order.
         self.changes(box, lambda: self.click_editor(self.layout.slider_text_box.centre()), "a click on the manual tempo's box")
@@ -617,6 +620,24 @@ class EndToEnd:
         else:
             self.s.keys("BackSpace")
         self.s.keys("Return")
+
+    def untick_use_host(self):
+        """Clicks USE HOST BPM until its tick goes. A sanitizer build on a loaded two-core machine
+        has been seen to let the first click after its start go unanswered, every start for two
+        minutes. The pointer rests on the toggle first, so only the click can change how it looks."""
+        toggle = self.editor_rect(self.layout.use_host_toggle)
+        self.s.point_at(*toggle.centre())
+        self.settled(toggle, "USE HOST BPM under the pointer")
+        before = self.s.grab(toggle)
+        attempts = 4
+        for attempt in range(attempts):
+            self.s.run("xdotool", "click", "1")
+            try:
+                self.wait_for(lambda: self.s.grab(toggle) != before, "USE HOST BPM did not change on %d clicks" % attempts, 8.0)
+                return
+            except CheckFailed:
+                if attempt == attempts - 1:
+                    raise
 
     def resize(self):
         before = self.s.geometry(self.window)
