@@ -27,8 +27,10 @@ import xml.etree.ElementTree as ElementTree
 SCREEN = (1920, 1200)
 DISPLAY_NUMBERS = range(90, 200)
 DEFAULT_EDITOR_SIZE = (1180, 860)
-# The editor's refresh timer, in seconds.
-REFRESH_TICK = 0.066
+# How often a wait looks at the screen again. A look is a grab of the whole root window (about 0.1 s
+# of the grabber's and the X server's time): looked at faster, on two cores, the waiting alone took a
+# core from the sanitizer build it waited for.
+LOOK_AGAIN = 0.25
 # The editor's size, under HOME ($XDG_CONFIG_HOME is HOME's .config here).
 EDITOR_SETTINGS = os.path.join(".config", "Zarnith", "Orbivex.settings")
 RESIZED_EDITOR_SIZE = (1300, 760)  # lands in the middle height band of the layout
@@ -376,11 +378,11 @@ class Session:
         holder.stdin.write(text.encode())
         holder.stdin.close()
         self.clipboard_holders.append(holder)
-        deadline = time.monotonic() + 5
+        deadline = time.monotonic() + 20
         while self.read_clipboard() != text:
             if time.monotonic() > deadline:
                 raise CheckFailed("could not put a marker on the clipboard (it holds %r)" % self.read_clipboard())
-            time.sleep(0.05)
+            time.sleep(0.1)
 
     def read_clipboard(self):
         # A program busy starting up (a sanitizer build on a loaded machine) may not answer in
@@ -466,14 +468,14 @@ class EndToEnd:
     def attach(self, expected_size, shot_name):
         self.window = self.s.find_window("Orbivex")
         self.wait_for_editor(expected_size, shot_name + "-first")
-        # Painted, and the first refresh ticks done: the same pixels twice, a tick apart.
+        # Painted, and the first refresh ticks done: the same pixels twice, more than a tick apart.
         self.settled(self.editor, "the editor after it opened")
         shot, geometry = self.wait_for_editor(expected_size, shot_name)
         print("window %s at %s, editor at %r" % (self.window, geometry, self.editor))
         self.layout = EditorLayout(self.render_tool, self.editor.w, self.editor.h)
         return shot
 
-    def wait_for(self, condition, failure, timeout=15.0, interval=0.1):
+    def wait_for(self, condition, failure, timeout=15.0, interval=LOOK_AGAIN):
         """condition() until it gives something true, which is returned; CheckFailed(failure) after timeout."""
         deadline = time.monotonic() + timeout
         while True:
@@ -485,6 +487,8 @@ class EndToEnd:
             time.sleep(interval)
 
     def settled(self, rect, what, timeout=15.0):
+        """Waits until the screen rectangle shows the same pixels twice, looks more than a refresh
+        tick (1/15 s) apart."""
         last = [None]
 
         def same_twice():
@@ -493,7 +497,7 @@ class EndToEnd:
             last[0] = now
             return same
 
-        self.wait_for(same_twice, "%s kept changing" % what, timeout, interval=REFRESH_TICK)
+        self.wait_for(same_twice, "%s kept changing" % what, timeout)
 
     def drawn(self, rect, what, timeout=15.0):
         """Waits until the screen rectangle shows more than one colour: the window has painted."""
@@ -530,17 +534,20 @@ class EndToEnd:
         self.s.click(self.editor.x + x, self.editor.y + y, button)
 
     def copied(self, action, what):
-        """What the program put on the clipboard in answer to action."""
+        """What the program put on the clipboard in answer to action, which is done again while
+        nothing comes: every action given copies the same thing each time, and a sanitizer build on a
+        loaded two-core machine has been seen to leave the first click after its start unanswered."""
         marker = "orbivex-e2e-marker-%s" % secrets.token_hex(4)
         self.s.hold_clipboard(marker)
-        action()
-        deadline = time.monotonic() + 15
         text = marker
-        while time.monotonic() < deadline:
-            text = self.s.read_clipboard()
-            if text not in (None, marker):
-                break
-            time.sleep(0.1)
+        for attempt in range(3):
+            action()
+            deadline = time.monotonic() + 8
+            while time.monotonic() < deadline:
+                text = self.s.read_clipboard()
+                if text not in (None, marker):
+                    return text
+                time.sleep(LOOK_AGAIN)
         if text == marker:
             raise CheckFailed("%s put nothing on the clipboard" % what)
         return text

@@ -34,7 +34,7 @@ def screen_case(e2e, width, height):
             x, y, w, h = session.geometry(window)
             return (x, y, w, h) if x >= 0 and y >= 0 and x + w <= width and y + h <= height else None
 
-        # Placed, painted and still: the same window and pixels twice, a refresh tick apart.
+        # Placed, painted and still: the same window and pixels twice, more than a refresh tick apart.
         placed = e2e.wait_for(inside, "the window is not inside the %d x %d screen" % (width, height))
         e2e.drawn(run_e2e.Rect(*placed), "the window")
         e2e.settled(run_e2e.Rect(*placed), "the window")
@@ -43,12 +43,19 @@ def screen_case(e2e, width, height):
             e2e.settled(run_e2e.Rect(x, y, w, h), "the window")
         session.screenshot("screen-%dx%d" % (width, height))
 
-        session.click(x + w - CLOSE_FROM_RIGHT, y + CLOSE_FROM_TOP)
-        deadline = time.monotonic() + 10
-        while session.app_running():
-            if time.monotonic() > deadline:
-                raise CheckFailed("a click on the close button at (%d, %d) did not end the program" % (x + w - CLOSE_FROM_RIGHT, y + CLOSE_FROM_TOP))
-            time.sleep(0.1)
+        # A sanitizer build on a loaded two-core machine has been seen to leave the first click after
+        # its start unanswered, so an unanswered click is made again; once the window has gone, a
+        # click lands on the bare screen. Such a build checks its whole heap for leaks on the way out.
+        close = (x + w - CLOSE_FROM_RIGHT, y + CLOSE_FROM_TOP)
+        clicks = 3
+        for click in range(clicks):
+            session.click(*close)
+            deadline = time.monotonic() + 10
+            while session.app_running() and time.monotonic() < deadline:
+                time.sleep(0.1)
+            if not session.app_running():
+                return
+        raise CheckFailed("%d clicks on the close button at (%d, %d) did not end the program" % ((clicks,) + close))
 
     return check
 
