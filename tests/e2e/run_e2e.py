@@ -486,6 +486,19 @@ class EndToEnd:
                 raise CheckFailed("%s (waited %.0f s)" % (failure, timeout))
             time.sleep(interval)
 
+    def answered(self, action, condition, failure, attempts=3, timeout=8.0):
+        """action, then condition() until it gives something true, which is returned; action again
+        while there is no answer, up to attempts times. For actions that do the same each time: a
+        sanitizer build on a loaded two-core machine has been seen to leave the first click after
+        its start unanswered."""
+        for attempt in range(attempts):
+            action()
+            try:
+                return self.wait_for(condition, failure, timeout)
+            except CheckFailed:
+                if attempt == attempts - 1:
+                    raise
+
     def settled(self, rect, what, timeout=15.0):
         """Waits until the screen rectangle shows the same pixels twice, looks more than a refresh
         tick (1/15 s) apart."""
@@ -534,23 +547,16 @@ class EndToEnd:
         self.s.click(self.editor.x + x, self.editor.y + y, button)
 
     def copied(self, action, what):
-        """What the program put on the clipboard in answer to action, which is done again while
-        nothing comes: every action given copies the same thing each time, and a sanitizer build on a
-        loaded two-core machine has been seen to leave the first click after its start unanswered."""
+        """What the program put on the clipboard in answer to action (done again while nothing comes:
+        every action given copies the same thing each time)."""
         marker = "orbivex-e2e-marker-%s" % secrets.token_hex(4)
         self.s.hold_clipboard(marker)
-        text = marker
-        for attempt in range(3):
-            action()
-            deadline = time.monotonic() + 8
-            while time.monotonic() < deadline:
-                text = self.s.read_clipboard()
-                if text not in (None, marker):
-                    return text
-                time.sleep(LOOK_AGAIN)
-        if text == marker:
-            raise CheckFailed("%s put nothing on the clipboard" % what)
-        return text
+
+        def new_text():
+            text = self.s.read_clipboard()
+            return text if text not in (None, marker) else None
+
+        return self.answered(action, new_text, "%s put nothing on the clipboard" % what)
 
     def expect_copy(self, action, expected, what):
         text = self.copied(action, what)
@@ -629,22 +635,19 @@ class EndToEnd:
         self.s.keys("Return")
 
     def untick_use_host(self):
-        """Clicks USE HOST BPM until its tick goes. A sanitizer build on a loaded two-core machine
-        has been seen to let the first click after its start go unanswered, every start for two
-        minutes. The pointer rests on the toggle first, so only the click can change how it looks."""
+        """Clicks USE HOST BPM until its tick goes. The pointer rests on the toggle first, so only
+        the click can change how it looks."""
         toggle = self.editor_rect(self.layout.use_host_toggle)
         self.s.point_at(*toggle.centre())
         self.settled(toggle, "USE HOST BPM under the pointer")
         before = self.s.grab(toggle)
-        attempts = 4
-        for attempt in range(attempts):
-            self.s.run("xdotool", "click", "1")
-            try:
-                self.wait_for(lambda: self.s.grab(toggle) != before, "USE HOST BPM did not change on %d clicks" % attempts, 8.0)
-                return
-            except CheckFailed:
-                if attempt == attempts - 1:
-                    raise
+        clicks = 4
+        self.answered(
+            lambda: self.s.run("xdotool", "click", "1"),
+            lambda: self.s.grab(toggle) != before,
+            "USE HOST BPM did not change on %d clicks" % clicks,
+            attempts=clicks,
+        )
 
     def resize(self):
         before = self.s.geometry(self.window)

@@ -9,10 +9,8 @@ Usage: run_small_screen.py STANDALONE --render ORBIVEX_RENDER [--out DIR]
 
 import os
 import sys
-import time
 
 import run_e2e
-from run_e2e import CheckFailed
 
 # Width and height of each screen; the window's minimum is larger than every one of them in at
 # least one direction.
@@ -43,19 +41,17 @@ def screen_case(e2e, width, height):
             e2e.settled(run_e2e.Rect(x, y, w, h), "the window")
         session.screenshot("screen-%dx%d" % (width, height))
 
-        # A sanitizer build on a loaded two-core machine has been seen to leave the first click after
-        # its start unanswered, so an unanswered click is made again; once the window has gone, a
-        # click lands on the bare screen. Such a build checks its whole heap for leaks on the way out.
+        # An unanswered click is made again; once the window has gone, a click lands on the bare
+        # screen. A sanitizer build checks its whole heap for leaks on the way out.
         close = (x + w - CLOSE_FROM_RIGHT, y + CLOSE_FROM_TOP)
         clicks = 3
-        for click in range(clicks):
-            session.click(*close)
-            deadline = time.monotonic() + 10
-            while session.app_running() and time.monotonic() < deadline:
-                time.sleep(0.1)
-            if not session.app_running():
-                return
-        raise CheckFailed("%d clicks on the close button at (%d, %d) did not end the program" % ((clicks,) + close))
+        e2e.answered(
+            lambda: session.click(*close),
+            lambda: not session.app_running(),
+            "%d clicks on the close button at (%d, %d) did not end the program" % ((clicks,) + close),
+            attempts=clicks,
+            timeout=10.0,
+        )
 
     return check
 
