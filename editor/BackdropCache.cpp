@@ -31,14 +31,11 @@ bool BackdropCache::draw (juce::Graphics& g, const BackdropKey& key, const Paint
             drawnNow = true;
         }
 
+        // A backdrop drawn now is handed to other editors once complete() has drawn the rest of it;
+        // one taken from another editor is complete already.
+        completed = ! drawnNow;
         imageKey = key;
     }
-
-    // A backdrop drawn now is handed to other editors once complete() has drawn the rest of it.
-    if (drawnNow)
-        completed = false;
-    else if (! completed)
-        completed = true;
 
     blit (g);
     return drawnNow;
@@ -66,12 +63,39 @@ void BackdropCache::complete (juce::Graphics& g, juce::Rectangle<int> area, cons
 
 void BackdropCache::blit (juce::Graphics& g) const
 {
+    // The renderer turns an image's area into an edge table and cuts every gap between the clip's
+    // rectangles out of it, line by line: a few labels far apart would cost the whole window's height
+    // in gaps. Strips keep each blit to the pixels under the clip nearby.
+    const auto clip = g.getClipBounds();
+
+    for (auto y = clip.getY(); y < clip.getBottom(); y += blitStripHeight)
+    {
+        const auto strip = clip.withY (y).withHeight (juce::jmin (blitStripHeight, clip.getBottom() - y));
+
+        if (! g.clipRegionIntersects (strip))
+            continue;
+
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (strip);
+        blitUnderClip (g);
+    }
+}
+
+void BackdropCache::blitUnderClip (juce::Graphics& g) const
+{
+    const auto toImage = toPixels (imageKey);
+    const auto needed = g.getClipBounds().toFloat().transformedBy (toImage).getSmallestIntegerContainer().expanded (1).getIntersection (image.getBounds());
+
+    if (needed.isEmpty())
+        return;
+
     // Back at one image pixel per physical pixel, the renderer copies rather than resamples; low quality
-    // keeps it to a copy when the component sits at a fraction of a physical pixel.
-    juce::Graphics::ScopedSaveState saved (g);
+    // keeps it to a copy when the component sits at a fraction of a physical pixel. The part is moved
+    // by whole physical pixels, so each lands exactly where the whole image would have put it.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     g.setOpacity (1.0f);
-    g.drawImageTransformed (image, juce::AffineTransform::scale (static_cast<float> (imageKey.size.x) / static_cast<float> (image.getWidth()), static_cast<float> (imageKey.size.y) / static_cast<float> (image.getHeight())));
+    g.drawImageTransformed (image.getClippedImage (needed), toImage.inverted().translated (static_cast<float> (needed.getX()) / scale, static_cast<float> (needed.getY()) / scale));
 }
 
 juce::AffineTransform BackdropCache::toPixels (const BackdropKey& key) const

@@ -41,6 +41,9 @@ public:
 
 private:
     void blit (juce::Graphics& g) const;
+    void blitUnderClip (juce::Graphics& g) const;
+
+    static constexpr int blitStripHeight = 64;
     juce::AffineTransform toPixels (const BackdropKey& key) const;
 
     juce::Image image;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <tuple>
 
 // The few calls that differ between JUCE 7 and JUCE 8, in one place.
 // JUCE 8 builds fonts from FontOptions, which JUCE 7 lacks; a font of only a height is never resolved
@@ -48,5 +49,24 @@ constexpr bool exactlyEqual (Type a, Type b)
     return juce::exactlyEqual (a, b);
 #else
     return std::equal_to<Type>() (a, b);
+#endif
+}
+
+// drawFittedText without the framework's cache of arrangements, for a text drawn once (a value that
+// changes with the tempo), which would pay only for the cache's lookups and evictions. The layout and
+// drawing are drawFittedText's on each version, so the pixels are the same.
+inline void drawFittedTextUncached (const juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, juce::Justification justification, int maximumLines, float minimumHorizontalScale)
+{
+    if (text.isEmpty() || area.isEmpty() || ! g.getInternalContext().clipRegionIntersects (area))
+        return;
+
+    const auto [x, y, w, h] = std::tuple (static_cast<float> (area.getX()), static_cast<float> (area.getY()), static_cast<float> (area.getWidth()), static_cast<float> (area.getHeight()));
+    juce::GlyphArrangement arrangement;
+#if JUCE_MAJOR_VERSION >= 8
+    arrangement.addFittedText (g.getCurrentFont(), text, 0.0f, 0.0f, w, h, justification, maximumLines, minimumHorizontalScale);
+    arrangement.draw (g, juce::AffineTransform::translation (x, y));
+#else
+    arrangement.addFittedText (g.getCurrentFont(), text, x, y, w, h, justification, maximumLines, minimumHorizontalScale);
+    arrangement.draw (g);
 #endif
 }

@@ -4,6 +4,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/HeaderTooltipRegion.h"
 #include "editor/NoteChartTableModel.h"
+#include "editor/OpaqueRowsTable.h"
 #include "editor/OrbivexLookAndFeel.h"
 #include "editor/TimingTableModel.h"
 #include "editor/ZarnithLogoComponent.h"
@@ -57,6 +58,8 @@ private:
     // Over the timing header's NORMAL, DOTTED, TRIPLET and SECONDS cells, in the layout's order.
     std::array<HeaderTooltipRegion*, 4> tooltipRegions() noexcept;
     void paintBackdrop (juce::Graphics& g, bool withBanner) const;
+    void paintBehindChildren (juce::Graphics& g);
+    void paintBehindTimingRow (juce::Graphics& g, int rowNumber);
     void paintBanner (juce::Graphics& g) const;
     bool bannerIsUncovered() const;
     juce::Rectangle<int> bannerLayerArea() const;
@@ -113,7 +116,7 @@ private:
 
     TimingTableModel timingModel;
     NoteChartTableModel noteChartModel;
-    juce::TableListBox timingTable;
+    OpaqueRowsTable timingTable;
     juce::TableListBox noteChartTable;
 
     EditorView currentView = EditorView::timing;

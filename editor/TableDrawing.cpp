@@ -42,7 +42,10 @@ void TableDrawing::drawCell (juce::Graphics& g, const juce::String& text, const 
 {
     g.setColour (style.colour);
     g.setFont (style.font);
-    g.drawFittedText (text, textArea (style, width, height), juce::Justification::centred, style.maximumLines, minimumHorizontalScale);
+    if (style.changesOften)
+        drawFittedTextUncached (g, text, textArea (style, width, height), juce::Justification::centred, style.maximumLines, minimumHorizontalScale);
+    else
+        g.drawFittedText (text, textArea (style, width, height), juce::Justification::centred, style.maximumLines, minimumHorizontalScale);
 
     // Cells at most ten pixels high have no room for a separator.
     const auto separatorBottom = height - separatorMargin;

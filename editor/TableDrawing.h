@@ -33,6 +33,8 @@ struct TableDrawing
         int horizontalInset = 0;
         int verticalInset = 0;
         int maximumLines = 1;
+        // A text that is new at almost every paint skips the framework's cache of laid-out texts.
+        bool changesOften = false;
     };
 
     // Centred fitted text inside the cell less its insets, then the column separator.

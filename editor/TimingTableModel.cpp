@@ -9,7 +9,7 @@ namespace
 {
 constexpr double bpmTolerance = 0.001;
 
-TableDrawing::CellStyle styleFor (int columnId)
+TableDrawing::CellStyle makeStyle (int columnId)
 {
     const auto cellText = TableDrawing::cellText;
 
@@ -22,13 +22,13 @@ TableDrawing::CellStyle styleFor (int columnId)
         case TimingColumns::noteValue:
             return { cellText, makeDefaultFont (15.5f, juce::Font::bold), 12, verticalInset, 2 };
         case TimingColumns::normal:
-            return { cellText.interpolatedWith (Palette::cyan, 0.07f), valueFont, valueInset, verticalInset, 1 };
+            return { cellText.interpolatedWith (Palette::cyan, 0.07f), valueFont, valueInset, verticalInset, 1, true };
         case TimingColumns::dotted:
-            return { cellText.interpolatedWith (Palette::amber, 0.06f), valueFont, valueInset, verticalInset, 1 };
+            return { cellText.interpolatedWith (Palette::amber, 0.06f), valueFont, valueInset, verticalInset, 1, true };
         case TimingColumns::triplet:
-            return { cellText.interpolatedWith (Palette::violet, 0.07f), valueFont, valueInset, verticalInset, 1 };
+            return { cellText.interpolatedWith (Palette::violet, 0.07f), valueFont, valueInset, verticalInset, 1, true };
         case TimingColumns::seconds:
-            return { cellText.interpolatedWith (Palette::mint, 0.08f), valueFont, valueInset, verticalInset, 1 };
+            return { cellText.interpolatedWith (Palette::mint, 0.08f), valueFont, valueInset, verticalInset, 1, true };
         default:
             return { cellText, valueFont, valueInset, verticalInset, 1 };
     }
@@ -55,6 +55,15 @@ juce::String textOf (const TimingRow& row, int columnId)
 }
 }
 
+// Index 0 holds the style of any other column.
+const TableDrawing::CellStyle& TimingTableModel::styleFor (int columnId) const
+{
+    if (! styles.has_value())
+        styles = std::array<TableDrawing::CellStyle, 6> { makeStyle (0), makeStyle (TimingColumns::noteValue), makeStyle (TimingColumns::normal), makeStyle (TimingColumns::dotted), makeStyle (TimingColumns::triplet), makeStyle (TimingColumns::seconds) };
+
+    return (*styles)[juce::isPositiveAndBelow (columnId, static_cast<int> (styles->size())) ? static_cast<size_t> (columnId) : 0];
+}
+
 bool TimingTableModel::setBpm (double bpm)
 {
     if (std::abs (bpm - lastBpm) <= bpmTolerance)
@@ -72,6 +81,9 @@ int TimingTableModel::getNumRows()
 
 void TimingTableModel::paintRowBackground (juce::Graphics& g, int rowNumber, int width, int height, bool rowIsSelected)
 {
+    if (paintBehindRow != nullptr)
+        paintBehindRow (g, rowNumber);
+
     TableDrawing::fillStripe (g, rowNumber, width, height);
 
     if (rowIsSelected)

@@ -1,8 +1,14 @@
 #pragma once
 
 #include "core/TimingCalculator.h"
+#include "editor/TableDrawing.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
 
 class TimingTableModel final : public juce::TableListBoxModel
 {
@@ -21,8 +27,16 @@ public:
     // Where paintCell draws the cell's text, in a cell of this size; empty for a row it does not have.
     juce::Rectangle<int> getTextBounds (int rowNumber, int columnId, int width, int height) const;
 
+    // Paints what shows through a row, in the row's coordinates: the rows are opaque, so nothing
+    // beneath them is painted when they are.
+    std::function<void (juce::Graphics&, int rowNumber)> paintBehindRow;
+
 private:
+    const TableDrawing::CellStyle& styleFor (int columnId) const;
+
     std::vector<TimingRow> rows;
+    // Made on first use, not with the model: no font work before the window needs it.
+    mutable std::optional<std::array<TableDrawing::CellStyle, 6>> styles;
     double lastBpm = -1.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TimingTableModel)

@@ -1,3 +1,4 @@
+#include "editor/BackdropCache.h"
 #include "editor/EditorBackdrop.h"
 #include "editor/EditorLayout.h"
 #include "editor/SharedArtwork.h"
@@ -140,5 +141,87 @@ TEST_F (BackdropFixture, TheLastEditorClosedReleasesTheSharedBackdrop)
     processor.editorBeingDeleted (editor.get());
     editor.reset();
     EXPECT_FALSE (artwork.findBackdrop (key, { 1180, 860 }).isValid());
+}
+
+// A backdrop full of detail at one pixel's scale, so a part put one pixel off shows.
+void paintSpeckles (juce::Graphics& g, int w, int h)
+{
+    g.fillAll (juce::Colours::black);
+    juce::Random random (27);
+
+    for (int i = 0; i < 6000; ++i)
+    {
+        g.setColour (juce::Colour (random.nextInt()).withAlpha (1.0f));
+        g.fillRect (random.nextFloat() * static_cast<float> (w), random.nextFloat() * static_cast<float> (h), 1.5f, 1.5f);
+    }
+}
+
+// Through any clip, at any pixel scale and wherever the context's origin was moved to and back (as a
+// table row does to paint what is behind it), the cache puts every pixel where one blit of the whole
+// image through the same clip puts it.
+TEST (BackdropBlits, EveryClipGetsThePixelsOfTheWholeImage)
+{
+    struct Clip
+    {
+        const char* name;
+        juce::RectangleList<int> areas;
+        juce::Point<int> movedOrigin;
+    };
+
+    juce::RectangleList<int> bands, farApart;
+
+    for (int row = 0; row < 10; ++row)
+        for (int column = 0; column < 4; ++column)
+            bands.add ({ 220 + column * 210, 300 + row * 48 + 14, 90 + 7 * row, 21 });
+
+    farApart.add ({ 40, 30, 300, 50 });
+    farApart.add ({ 500, 800, 600, 24 });
+
+    const Clip clips[] = {
+        { "the whole area", juce::RectangleList<int> ({ 0, 0, 1181, 861 }), {} },
+        { "forty bands", bands, {} },
+        { "two labels far apart", farApart, {} },
+        { "a row's bands, from the row", bands, { 0, 348 } },
+        { "one odd rectangle, from elsewhere", juce::RectangleList<int> ({ 333, 127, 411, 389 }), { 17, 291 } },
+    };
+
+    for (const auto scale : { 1.0f, 1.25f, 1.5f, 1.75f, 2.0f, 2.5f })
+    {
+        for (const auto size : { juce::Point<int> (1181, 861), juce::Point<int> (1040, 620) })
+        {
+            BackdropCache cache;
+            const BackdropKey key { size, {} };
+            const auto pixels = (size.toFloat() * scale).toInt() + juce::Point<int> (1, 1);
+
+            for (const auto& clip : clips)
+            {
+                SCOPED_TRACE (juce::String (clip.name) + " at " + juce::String (scale) + " on " + size.toString());
+
+                juce::Image drawn (juce::Image::ARGB, pixels.x, pixels.y, true);
+                {
+                    juce::Graphics g (drawn);
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    g.reduceClipRegion (clip.areas);
+                    g.setOrigin (clip.movedOrigin);
+                    g.setOrigin (-clip.movedOrigin);
+                    cache.draw (g, key, [size] (juce::Graphics& backdrop) { paintSpeckles (backdrop, size.x, size.y); });
+                }
+
+                const auto& image = cache.getImage();
+                ASSERT_TRUE (image.isValid());
+
+                juce::Image expected (juce::Image::ARGB, pixels.x, pixels.y, true);
+                {
+                    juce::Graphics g (expected);
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    g.reduceClipRegion (clip.areas);
+                    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+                    g.drawImageTransformed (image, juce::AffineTransform::scale (static_cast<float> (size.x) / static_cast<float> (image.getWidth()), static_cast<float> (size.y) / static_cast<float> (image.getHeight())));
+                }
+
+                EXPECT_EQ (firstDifference (drawn, expected, drawn.getBounds()), -1);
+            }
+        }
+    }
 }
 }
