@@ -31,11 +31,14 @@ bool BackdropCache::draw (juce::Graphics& g, const BackdropKey& key, const Paint
             drawnNow = true;
         }
 
-        // A backdrop drawn now is handed to other editors once complete() has drawn the rest of it;
-        // one taken from another editor is complete already.
-        completed = ! drawnNow;
         imageKey = key;
     }
+
+    // A backdrop drawn now is handed to other editors once complete() has drawn the rest of it.
+    if (drawnNow)
+        completed = false;
+    else if (! completed)
+        completed = true;
 
     blit (g);
     return drawnNow;

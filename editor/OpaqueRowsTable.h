@@ -2,8 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// A table whose rows are opaque: its model paints everything that shows through them, so a repaint
-// inside the rows paints nothing of the table, the editor or the backdrop beneath them.
+// A table whose model fills every row with an opaque colour before anything else: its rows say so,
+// and a repaint inside them paints nothing of the table, the editor or the backdrop beneath them (a
+// new tempo's texts would otherwise cost a copy of the backdrop through a clip of forty areas).
 class OpaqueRowsTable final : public juce::TableListBox
 {
 public:

@@ -145,7 +145,6 @@ OrbivexAudioProcessorEditor::OrbivexAudioProcessorEditor (OrbivexAudioProcessor&
 
     addAndMakeVisible (timingTable);
     configureTable (timingTable, timingModel, 48);
-    timingModel.paintBehindRow = [this] (juce::Graphics& g, int row) { paintBehindTimingRow (g, row); };
     addColumns (timingTable.getHeader(), TimingColumns::all());
 
     for (auto* region : tooltipRegions())
@@ -459,34 +458,12 @@ void OrbivexAudioProcessorEditor::copyTableToClipboard()
 //==============================================================================
 void OrbivexAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    paintBehindChildren (g);
-}
-
-// The rows of the timing table are opaque: each paints the part of the backdrop it covers itself, so
-// a repaint of a few cells copies just those cells' pixels instead of clipping the whole backdrop to
-// them.
-void OrbivexAudioProcessorEditor::paintBehindTimingRow (juce::Graphics& g, int rowNumber)
-{
-    const auto* row = timingTable.getComponentForRowNumber (rowNumber);
-    const auto origin = row != nullptr ? getLocalPoint (row, juce::Point<int>())
-                                       : timingTable.getPosition() + timingTable.getRowPosition (rowNumber, true).getPosition();
-
-    juce::Graphics::ScopedSaveState saved (g);
-    g.setOrigin (-origin);
-    paintBehindChildren (g);
-}
-
-void OrbivexAudioProcessorEditor::paintBehindChildren (juce::Graphics& g)
-{
     const BackdropKey key { { getWidth(), getHeight() }, layout };
 
     // A backdrop drawn now leaves its banner to paintOverChildren, so the picture decodes while the
     // children paint; where a child covered the banner it is drawn at once instead.
     const auto bannerLast = bannerIsUncovered();
-
-    // The rows of the timing table call this too, after the editor's own paint of the same frame.
-    if (backdrop.draw (g, key, [this, bannerLast] (juce::Graphics& target) { paintBackdrop (target, ! bannerLast); }))
-        backdropToComplete = true;
+    backdropToComplete = backdrop.draw (g, key, [this, bannerLast] (juce::Graphics& target) { paintBackdrop (target, ! bannerLast); });
 
     if (backdropToComplete && ! bannerLast)
     {

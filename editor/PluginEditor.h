@@ -58,8 +58,6 @@ private:
     // Over the timing header's NORMAL, DOTTED, TRIPLET and SECONDS cells, in the layout's order.
     std::array<HeaderTooltipRegion*, 4> tooltipRegions() noexcept;
     void paintBackdrop (juce::Graphics& g, bool withBanner) const;
-    void paintBehindChildren (juce::Graphics& g);
-    void paintBehindTimingRow (juce::Graphics& g, int rowNumber);
     void paintBanner (juce::Graphics& g) const;
     bool bannerIsUncovered() const;
     juce::Rectangle<int> bannerLayerArea() const;

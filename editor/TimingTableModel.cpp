@@ -81,9 +81,6 @@ int TimingTableModel::getNumRows()
 
 void TimingTableModel::paintRowBackground (juce::Graphics& g, int rowNumber, int width, int height, bool rowIsSelected)
 {
-    if (paintBehindRow != nullptr)
-        paintBehindRow (g, rowNumber);
-
     TableDrawing::fillStripe (g, rowNumber, width, height);
 
     if (rowIsSelected)

@@ -6,7 +6,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -26,10 +25,6 @@ public:
 
     // Where paintCell draws the cell's text, in a cell of this size; empty for a row it does not have.
     juce::Rectangle<int> getTextBounds (int rowNumber, int columnId, int width, int height) const;
-
-    // Paints what shows through a row, in the row's coordinates: the rows are opaque, so nothing
-    // beneath them is painted when they are.
-    std::function<void (juce::Graphics&, int rowNumber)> paintBehindRow;
 
 private:
     const TableDrawing::CellStyle& styleFor (int columnId) const;

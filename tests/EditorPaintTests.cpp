@@ -228,4 +228,65 @@ TEST_F (PaintFixture, ATempoChangeRepaintsEverythingItChanges)
 
     processor.setPlayHead (nullptr);
 }
+
+// The timing table's rows say they are opaque, so nothing is painted beneath them: whatever the size,
+// scroll position, selection or pixel scale, the editor must look exactly as it does when they are
+// painted over the editor's backdrop like any other component.
+TEST_F (PaintFixture, OpaqueRowsLookLikeRowsOverTheBackdrop)
+{
+    struct Case
+    {
+        const char* name;
+        int w, h;
+        int selectedRow;
+        bool scrolledToEnd;
+        float scale;
+    };
+
+    const Case cases[] = {
+        { "default size", 1180, 860, -1, false, 1.0f },
+        { "a row selected", 1180, 860, 3, false, 1.0f },
+        { "the smallest size scrolled to the end, the last row selected", 1040, 620, 9, true, 1.0f },
+        { "at 1.25 times, scrolled", 1040, 620, 2, true, 1.25f },
+        { "at twice the size", 1300, 760, 0, false, 2.0f },
+        { "at 1.5 times, the largest size", 1600, 1250, 5, false, 1.5f },
+    };
+
+    auto& table = EditorTestAccess::timingTable (*editor);
+
+    const auto rowsOpaque = [&] (bool opaque) {
+        for (int row = 0; row < table.getNumRows() + 12; ++row)
+            if (auto* component = table.getComponentForRowNumber (row))
+                component->setOpaque (opaque);
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        editor->setSize (c.w, c.h);
+        editor->refreshDisplay();
+        table.selectRow (c.selectedRow < 0 ? 0 : c.selectedRow);
+
+        if (c.selectedRow < 0)
+            table.deselectAllRows();
+
+        table.getVerticalScrollBar().setCurrentRangeStart (c.scrolledToEnd ? 1.0e6 : 0.0);
+        ASSERT_TRUE (table.getComponentForRowNumber (c.selectedRow < 0 ? 0 : c.selectedRow) != nullptr);
+
+        rowsOpaque (true);
+        const auto opaque = editor->createComponentSnapshot (editor->getLocalBounds(), true, c.scale);
+        rowsOpaque (false);
+        const auto overBackdrop = editor->createComponentSnapshot (editor->getLocalBounds(), true, c.scale);
+        rowsOpaque (true);
+
+        ASSERT_EQ (opaque.getBounds(), overBackdrop.getBounds());
+        int differing = 0;
+
+        for (int y = 0; y < opaque.getHeight(); ++y)
+            for (int x = 0; x < opaque.getWidth(); ++x)
+                differing += opaque.getPixelAt (x, y) != overBackdrop.getPixelAt (x, y) ? 1 : 0;
+
+        EXPECT_EQ (differing, 0);
+    }
+}
 }
