@@ -175,8 +175,12 @@ double firstFrame (OrbivexAudioProcessor& processor, bool coldCache)
 {
     if (coldCache)
     {
-        // As in a fresh process: nothing decoded, no backdrop drawn by an earlier editor.
-        SharedArtwork::deleteInstance();
+        // As in a fresh process: nothing decoded, no backdrop drawn by an earlier editor. What the
+        // process makes once stays, as the typefaces do: the decode thread among it, which a fresh
+        // process starts for its first editor (BM_EditorFirstFrame_FreshProcess counts that).
+        auto& artwork = *SharedArtwork::getInstance();
+        artwork.releaseBanner();
+        artwork.keepBackdrop ({}, {}, {}); // none for this editor to take, though another editor shows
         juce::ImageCache::releaseUnusedImages();
     }
 

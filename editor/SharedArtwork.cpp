@@ -3,6 +3,11 @@
 #include "BinaryData.h"
 #include "editor/ResidentPages.h"
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
 JUCE_IMPLEMENT_SINGLETON (SharedArtwork)
 
 namespace
@@ -15,6 +20,72 @@ juce::Image decodeBanner()
     releaseResidentPages (BinaryData::orbivex_banner_png, size);
     return picture;
 }
+}
+
+class SharedArtwork::DecodeThread
+{
+public:
+    DecodeThread()
+        : thread ([this] { run(); })
+    {
+    }
+
+    ~DecodeThread()
+    {
+        {
+            const std::scoped_lock lock (mutex);
+            quit = true;
+        }
+
+        wake.notify_one();
+        thread.join();
+    }
+
+    std::future<juce::Image> decode()
+    {
+        std::future<juce::Image> result;
+
+        {
+            const std::scoped_lock lock (mutex);
+            requests.emplace_back();
+            result = requests.back().get_future();
+        }
+
+        wake.notify_one();
+        return result;
+    }
+
+private:
+    // A request made before quitting is still answered, so no future is left without its picture.
+    void run()
+    {
+        std::unique_lock lock (mutex);
+
+        for (;;)
+        {
+            wake.wait (lock, [this] { return quit || ! requests.empty(); });
+
+            if (requests.empty())
+                return;
+
+            auto request = std::move (requests.front());
+            requests.pop_front();
+            lock.unlock();
+            request.set_value (decodeBanner());
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::promise<juce::Image>> requests;
+    bool quit = false;
+    std::thread thread;
+};
+
+SharedArtwork::SharedArtwork()
+    : decodeThread (std::make_unique<DecodeThread>())
+{
 }
 
 SharedArtwork::~SharedArtwork()
@@ -35,7 +106,7 @@ void SharedArtwork::prepareBanner()
         return;
 
     ++numBannerDecodes;
-    pendingBanner = std::async (std::launch::async, decodeBanner);
+    pendingBanner = decodeThread->decode();
 
     // An editor that is never painted does not keep it.
     startTimer (bannerHoldMs);

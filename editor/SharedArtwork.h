@@ -6,6 +6,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <future>
+#include <memory>
 
 // What every editor in the process draws alike: the banner picture, and the last backdrop an editor
 // drew, so another editor at the same size and pixel scale only has to blit it.
@@ -22,7 +23,7 @@ class SharedArtwork final : private juce::DeletedAtShutdown, private juce::Timer
 public:
     static constexpr int bannerHoldMs = 1000;
 
-    SharedArtwork() = default;
+    SharedArtwork();
     ~SharedArtwork() override;
 
     // Starts decoding the banner on another thread unless it is held or being decoded already.
@@ -49,6 +50,12 @@ public:
 
 private:
     void timerCallback() override;
+
+    // One thread for every decode of the process's life. A thread made for each decode starts queued
+    // on the message thread's processor, behind the very frame it was to run beside; one that is
+    // asleep is woken on a free processor.
+    class DecodeThread;
+    std::unique_ptr<DecodeThread> decodeThread;
 
     juce::Image banner;
     std::future<juce::Image> pendingBanner;

@@ -151,7 +151,7 @@ void paintSpeckles (juce::Graphics& g, int w, int h)
 
     for (int i = 0; i < 6000; ++i)
     {
-        g.setColour (juce::Colour (random.nextInt()).withAlpha (1.0f));
+        g.setColour (juce::Colour (static_cast<juce::uint32> (random.nextInt())).withAlpha (1.0f));
         g.fillRect (random.nextFloat() * static_cast<float> (w), random.nextFloat() * static_cast<float> (h), 1.5f, 1.5f);
     }
 }

@@ -110,7 +110,9 @@ TEST (EditorRender, EveryDesignSizeDrawsTheSamePixelsInBothViews)
     juce::String renewed;
 
     if (! renewing)
+    {
         ASSERT_EQ (expected.size(), static_cast<int> (std::size (renderCases))) << "no digests for every case in " << digestsFile.getFullPathName();
+    }
 
     for (const auto& c : renderCases)
     {
