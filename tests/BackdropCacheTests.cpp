@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 struct BackdropFixture : EditorHarness
@@ -25,13 +27,19 @@ struct BackdropFixture : EditorHarness
 // The index of the first differing pixel, or -1.
 int firstDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
 {
-    if (a.getBounds() != b.getBounds())
+    if (a.getBounds() != b.getBounds() || a.getFormat() != b.getFormat())
         return 0;
 
+    // Row by row: a pixel at a time is slow in the sanitizer builds, and the images are large.
+    const juce::Image::BitmapData pixelsA (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData pixelsB (b, juce::Image::BitmapData::readOnly);
+    const auto rowBytes = static_cast<size_t> (area.getWidth() * pixelsA.pixelStride);
+
     for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (a.getPixelAt (x, y).getARGB() != b.getPixelAt (x, y).getARGB())
-                return y * a.getWidth() + x;
+        if (std::memcmp (pixelsA.getPixelPointer (area.getX(), y), pixelsB.getPixelPointer (area.getX(), y), rowBytes) != 0)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (a.getPixelAt (x, y).getARGB() != b.getPixelAt (x, y).getARGB())
+                    return y * a.getWidth() + x;
 
     return -1;
 }
@@ -143,13 +151,14 @@ TEST_F (BackdropFixture, TheLastEditorClosedReleasesTheSharedBackdrop)
     EXPECT_FALSE (artwork.findBackdrop (key, { 1180, 860 }).isValid());
 }
 
-// A backdrop full of detail at one pixel's scale, so a part put one pixel off shows.
+// A backdrop full of detail at one pixel's scale, so a part put one pixel off shows. Odd sizes, so
+// the image's pixel size is rounded up at most scales.
 void paintSpeckles (juce::Graphics& g, int w, int h)
 {
     g.fillAll (juce::Colours::black);
     juce::Random random (27);
 
-    for (int i = 0; i < 6000; ++i)
+    for (int i = 0; i < 3000; ++i)
     {
         g.setColour (juce::Colour (static_cast<juce::uint32> (random.nextInt())).withAlpha (1.0f));
         g.fillRect (random.nextFloat() * static_cast<float> (w), random.nextFloat() * static_cast<float> (h), 1.5f, 1.5f);
@@ -172,22 +181,22 @@ TEST (BackdropBlits, EveryClipGetsThePixelsOfTheWholeImage)
 
     for (int row = 0; row < 10; ++row)
         for (int column = 0; column < 4; ++column)
-            bands.add ({ 220 + column * 210, 300 + row * 48 + 14, 90 + 7 * row, 21 });
+            bands.add ({ 110 + column * 120, 50 + row * 36 + 8, 60 + 5 * row, 19 });
 
-    farApart.add ({ 40, 30, 300, 50 });
-    farApart.add ({ 500, 800, 600, 24 });
+    farApart.add ({ 20, 15, 200, 40 });
+    farApart.add ({ 300, 390, 250, 24 });
 
     const Clip clips[] = {
-        { "the whole area", juce::RectangleList<int> ({ 0, 0, 1181, 861 }), {} },
+        { "the whole area", juce::RectangleList<int> ({ 0, 0, 601, 431 }), {} },
         { "forty bands", bands, {} },
         { "two labels far apart", farApart, {} },
-        { "a row's bands, from the row", bands, { 0, 348 } },
-        { "one odd rectangle, from elsewhere", juce::RectangleList<int> ({ 333, 127, 411, 389 }), { 17, 291 } },
+        { "a row's bands, from the row", bands, { 0, 158 } },
+        { "one odd rectangle, from elsewhere", juce::RectangleList<int> ({ 133, 67, 311, 289 }), { 17, 191 } },
     };
 
     for (const auto scale : { 1.0f, 1.25f, 1.5f, 1.75f, 2.0f, 2.5f })
     {
-        for (const auto size : { juce::Point<int> (1181, 861), juce::Point<int> (1040, 620) })
+        for (const auto size : { juce::Point<int> (601, 431), juce::Point<int> (520, 310) })
         {
             BackdropCache cache;
             const BackdropKey key { size, {} };
