@@ -1,4 +1,5 @@
 #include "BinaryData.h"
+#include "editor/PluginEditor.h"
 #include "state/SettingsFileGuard.h"
 #include "support/HangWatchdog.h"
 
@@ -8,6 +9,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <charconv>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -334,6 +336,46 @@ TEST (FrameworkFixes, AFaceFromMemoryScansNoFontFolder)
         GTEST_SKIP() << "fonts were listed by name earlier in this process, from the system's folders";
 
     EXPECT_EQ (names.joinIntoString (", "), "Orbivex Sans") << "the font folder was scanned before any font was asked for by name";
+}
+#endif
+
+#if JUCE_LINUX
+// A host's locale is the host's. The framework asked for the user's language by making the
+// environment's locale the process's own, and JUCE 8 asks at every text it lays out: the first
+// painted editor left a host that keeps the C locale with the user's, decimal commas and all.
+TEST (FrameworkFixes, AskingForTheLanguageLeavesTheProcessLocaleAlone)
+{
+    const std::string processLocale = std::setlocale (LC_ALL, nullptr);
+    const auto* environmentLocale = std::getenv ("LC_ALL");
+    const auto hadEnvironmentLocale = environmentLocale != nullptr;
+    const std::string savedEnvironmentLocale = hadEnvironmentLocale ? environmentLocale : "";
+
+    const juce::ScopeGuard restore { [&] {
+        if (hadEnvironmentLocale)
+            setenv ("LC_ALL", savedEnvironmentLocale.c_str(), 1);
+        else
+            unsetenv ("LC_ALL");
+
+        std::setlocale (LC_ALL, processLocale.c_str());
+    } };
+
+    // The user's locale is not the one the host runs in.
+    ASSERT_EQ (setenv ("LC_ALL", "C.UTF-8", 1), 0);
+    ASSERT_NE (std::setlocale (LC_ALL, "C"), nullptr);
+
+    juce::SystemStats::getUserLanguage();
+    juce::SystemStats::getUserRegion();
+    juce::SystemStats::getDisplayLanguage();
+    EXPECT_STREQ (std::setlocale (LC_ALL, nullptr), "C") << "after asking for the language";
+
+    {
+        OrbivexAudioProcessor processor;
+        OrbivexAudioProcessorEditor editor (processor);
+        editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+        processor.editorBeingDeleted (&editor);
+    }
+
+    EXPECT_STREQ (std::setlocale (LC_ALL, nullptr), "C") << "after painting an editor";
 }
 #endif
 }
