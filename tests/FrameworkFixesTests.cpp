@@ -363,11 +363,6 @@ TEST (FrameworkFixes, AskingForTheLanguageLeavesTheProcessLocaleAlone)
     ASSERT_EQ (setenv ("LC_ALL", "C.UTF-8", 1), 0);
     ASSERT_NE (std::setlocale (LC_ALL, "C"), nullptr);
 
-    juce::SystemStats::getUserLanguage();
-    juce::SystemStats::getUserRegion();
-    juce::SystemStats::getDisplayLanguage();
-    EXPECT_STREQ (std::setlocale (LC_ALL, nullptr), "C") << "after asking for the language";
-
     {
         OrbivexAudioProcessor processor;
         OrbivexAudioProcessorEditor editor (processor);
@@ -376,6 +371,12 @@ TEST (FrameworkFixes, AskingForTheLanguageLeavesTheProcessLocaleAlone)
     }
 
     EXPECT_STREQ (std::setlocale (LC_ALL, nullptr), "C") << "after painting an editor";
+    ASSERT_NE (std::setlocale (LC_ALL, "C"), nullptr);
+
+    juce::SystemStats::getUserLanguage();
+    juce::SystemStats::getUserRegion();
+    juce::SystemStats::getDisplayLanguage();
+    EXPECT_STREQ (std::setlocale (LC_ALL, nullptr), "C") << "after asking for the language";
 }
 #endif
 }
