@@ -13,8 +13,10 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wold-style-cast", "-Wzero-as-null-pointer
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <chrono>
+#include <clocale>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -118,6 +120,18 @@ public:
         }
 
         return size;
+    }
+
+    // What a host's main loop does between events: the editor's idle calls, painting among them.
+    void runFor (std::chrono::milliseconds duration)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + duration;
+
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            idleInterface->idle (handle);
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        }
     }
 
     XSizeHints sizeHints()
@@ -226,5 +240,36 @@ TEST_F (Lv2EditorResize, AHostsRequestIsTakenWithinTheEditorsLimits)
         else
             EXPECT_EQ (editor->requests, std::vector<Size> { c.taken });
     }
+}
+
+using Lv2EditorInItsHost = Lv2EditorResize;
+
+// The process's locale is the host's. Built on JUCE 8, the framework asked for the user's language at
+// every text it laid out by making the user's locale the process's own: a host that keeps the C
+// locale, and prints or reads numbers with the C library, met decimal commas once the editor painted.
+TEST_F (Lv2EditorInItsHost, ThePaintedEditorLeavesTheHostsLocaleAlone)
+{
+    const std::string hostLocale = std::setlocale (LC_ALL, nullptr);
+    const auto* userLocale = std::getenv ("LC_ALL");
+    const std::string savedUserLocale = userLocale != nullptr ? userLocale : "";
+    const auto hadUserLocale = userLocale != nullptr;
+
+    ASSERT_EQ (setenv ("LC_ALL", "C.UTF-8", 1), 0);
+    ASSERT_NE (std::setlocale (LC_ALL, "C"), nullptr);
+
+    // A new size repaints everything.
+    editor->settledSize();
+    editor->askFor ({ 1300, 900 });
+    editor->settledSize (Size { 1300, 900 });
+    editor->runFor (std::chrono::milliseconds (500));
+    const std::string after = std::setlocale (LC_ALL, nullptr);
+
+    if (hadUserLocale)
+        setenv ("LC_ALL", savedUserLocale.c_str(), 1);
+    else
+        unsetenv ("LC_ALL");
+
+    std::setlocale (LC_ALL, hostLocale.c_str());
+    EXPECT_EQ (after, "C");
 }
 }
