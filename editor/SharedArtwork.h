@@ -51,9 +51,9 @@ public:
 private:
     void timerCallback() override;
 
-    // One thread for every decode of the process's life. A thread made for each decode starts queued
-    // on the message thread's processor, behind the very frame it was to run beside; one that is
-    // asleep is woken on a free processor.
+    // One thread for every decode, kept until the framework shuts down. A thread made for each decode
+    // starts queued on the message thread's processor, behind the very frame it was to run beside; one
+    // that is asleep is woken on a free processor.
     class DecodeThread;
     std::unique_ptr<DecodeThread> decodeThread;
 
