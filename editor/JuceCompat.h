@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <optional>
-#include <tuple>
 
 // The few calls that differ between JUCE 7 and JUCE 8, in one place.
 // JUCE 8 builds fonts from FontOptions, which JUCE 7 lacks; a font of only a height is never resolved
@@ -60,13 +59,13 @@ inline void drawFittedTextUncached (const juce::Graphics& g, const juce::String&
     if (text.isEmpty() || area.isEmpty() || ! g.getInternalContext().clipRegionIntersects (area))
         return;
 
-    const auto [x, y, w, h] = std::tuple (static_cast<float> (area.getX()), static_cast<float> (area.getY()), static_cast<float> (area.getWidth()), static_cast<float> (area.getHeight()));
+    const auto bounds = area.toFloat();
     juce::GlyphArrangement arrangement;
 #if JUCE_MAJOR_VERSION >= 8
-    arrangement.addFittedText (g.getCurrentFont(), text, 0.0f, 0.0f, w, h, justification, maximumLines, minimumHorizontalScale);
-    arrangement.draw (g, juce::AffineTransform::translation (x, y));
+    arrangement.addFittedText (g.getCurrentFont(), text, 0.0f, 0.0f, bounds.getWidth(), bounds.getHeight(), justification, maximumLines, minimumHorizontalScale);
+    arrangement.draw (g, juce::AffineTransform::translation (bounds.getX(), bounds.getY()));
 #else
-    arrangement.addFittedText (g.getCurrentFont(), text, x, y, w, h, justification, maximumLines, minimumHorizontalScale);
+    arrangement.addFittedText (g.getCurrentFont(), text, bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(), justification, maximumLines, minimumHorizontalScale);
     arrangement.draw (g);
 #endif
 }

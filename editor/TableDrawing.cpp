@@ -42,10 +42,12 @@ void TableDrawing::drawCell (juce::Graphics& g, const juce::String& text, const 
 {
     g.setColour (style.colour);
     g.setFont (style.font);
+    const auto area = textArea (style, width, height);
+
     if (style.changesOften)
-        drawFittedTextUncached (g, text, textArea (style, width, height), juce::Justification::centred, style.maximumLines, minimumHorizontalScale);
+        drawFittedTextUncached (g, text, area, juce::Justification::centred, style.maximumLines, minimumHorizontalScale);
     else
-        g.drawFittedText (text, textArea (style, width, height), juce::Justification::centred, style.maximumLines, minimumHorizontalScale);
+        g.drawFittedText (text, area, juce::Justification::centred, style.maximumLines, minimumHorizontalScale);
 
     // Cells at most ten pixels high have no room for a separator.
     const auto separatorBottom = height - separatorMargin;

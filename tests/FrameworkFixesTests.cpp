@@ -2,6 +2,7 @@
 #include "editor/PluginEditor.h"
 #include "state/SettingsFileGuard.h"
 #include "support/HangWatchdog.h"
+#include "support/ScopedHostLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <charconv>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -345,23 +345,9 @@ TEST (FrameworkFixes, AFaceFromMemoryScansNoFontFolder)
 // painted editor left a host that keeps the C locale with the user's, decimal commas and all.
 TEST (FrameworkFixes, AskingForTheLanguageLeavesTheProcessLocaleAlone)
 {
-    const std::string processLocale = std::setlocale (LC_ALL, nullptr);
-    const auto* environmentLocale = std::getenv ("LC_ALL");
-    const auto hadEnvironmentLocale = environmentLocale != nullptr;
-    const std::string savedEnvironmentLocale = hadEnvironmentLocale ? environmentLocale : "";
-
-    const juce::ScopeGuard restore { [&] {
-        if (hadEnvironmentLocale)
-            setenv ("LC_ALL", savedEnvironmentLocale.c_str(), 1);
-        else
-            unsetenv ("LC_ALL");
-
-        std::setlocale (LC_ALL, processLocale.c_str());
-    } };
-
     // The user's locale is not the one the host runs in.
-    ASSERT_EQ (setenv ("LC_ALL", "C.UTF-8", 1), 0);
-    ASSERT_NE (std::setlocale (LC_ALL, "C"), nullptr);
+    const ScopedHostLocale locale ("C.UTF-8");
+    ASSERT_TRUE (locale.isReady());
 
     {
         OrbivexAudioProcessor processor;
@@ -370,13 +356,13 @@ TEST (FrameworkFixes, AskingForTheLanguageLeavesTheProcessLocaleAlone)
         processor.editorBeingDeleted (&editor);
     }
 
-    EXPECT_STREQ (std::setlocale (LC_ALL, nullptr), "C") << "after painting an editor";
+    EXPECT_EQ (ScopedHostLocale::current(), "C") << "after painting an editor";
     ASSERT_NE (std::setlocale (LC_ALL, "C"), nullptr);
 
     juce::SystemStats::getUserLanguage();
     juce::SystemStats::getUserRegion();
     juce::SystemStats::getDisplayLanguage();
-    EXPECT_STREQ (std::setlocale (LC_ALL, nullptr), "C") << "after asking for the language";
+    EXPECT_EQ (ScopedHostLocale::current(), "C") << "after asking for the language";
 }
 #endif
 }

@@ -3,6 +3,7 @@
 // LV2UI_Resize), the editor asks the host (the host's ui:resize feature). Needs an X display; the
 // ctest entry OrbivexLv2EditorHostTests runs it on the shared one.
 #include "Lv2Instance.h"
+#include "support/ScopedHostLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,8 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wold-style-cast", "-Wzero-as-null-pointer
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <chrono>
-#include <clocale>
 #include <cstdlib>
 #include <optional>
-#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -111,8 +110,7 @@ public:
 
         while (std::chrono::steady_clock::now() < deadline)
         {
-            idleInterface->idle (handle);
-            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+            idleOnce();
             size = windowSize();
 
             if (expected.has_value() ? size == *expected : ! requests.empty())
@@ -128,10 +126,7 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + duration;
 
         while (std::chrono::steady_clock::now() < deadline)
-        {
-            idleInterface->idle (handle);
-            std::this_thread::sleep_for (std::chrono::milliseconds (20));
-        }
+            idleOnce();
     }
 
     XSizeHints sizeHints()
@@ -146,6 +141,12 @@ public:
     std::vector<Size> requests;
 
 private:
+    void idleOnce()
+    {
+        idleInterface->idle (handle);
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    }
+
     static const LV2UI_Descriptor* editorDescriptor()
     {
         static const Lv2Module module;
@@ -249,27 +250,14 @@ using Lv2EditorInItsHost = Lv2EditorResize;
 // locale, and prints or reads numbers with the C library, met decimal commas once the editor painted.
 TEST_F (Lv2EditorInItsHost, ThePaintedEditorLeavesTheHostsLocaleAlone)
 {
-    const std::string hostLocale = std::setlocale (LC_ALL, nullptr);
-    const auto* userLocale = std::getenv ("LC_ALL");
-    const std::string savedUserLocale = userLocale != nullptr ? userLocale : "";
-    const auto hadUserLocale = userLocale != nullptr;
-
-    ASSERT_EQ (setenv ("LC_ALL", "C.UTF-8", 1), 0);
-    ASSERT_NE (std::setlocale (LC_ALL, "C"), nullptr);
+    const ScopedHostLocale locale ("C.UTF-8");
+    ASSERT_TRUE (locale.isReady());
 
     // A new size repaints everything.
     editor->settledSize();
     editor->askFor ({ 1300, 900 });
     editor->settledSize (Size { 1300, 900 });
     editor->runFor (std::chrono::milliseconds (500));
-    const std::string after = std::setlocale (LC_ALL, nullptr);
-
-    if (hadUserLocale)
-        setenv ("LC_ALL", savedUserLocale.c_str(), 1);
-    else
-        unsetenv ("LC_ALL");
-
-    std::setlocale (LC_ALL, hostLocale.c_str());
-    EXPECT_EQ (after, "C");
+    EXPECT_EQ (ScopedHostLocale::current(), "C");
 }
 }
