@@ -2,9 +2,12 @@
 #include "editor/PluginEditor.h"
 #include "state/SettingsFileGuard.h"
 #include "support/HangWatchdog.h"
-#include "support/ScopedHostLocale.h"
 
 #include <gtest/gtest.h>
+
+#if JUCE_LINUX
+#include "support/ScopedHostLocale.h"
+#endif
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_graphics/juce_graphics.h>

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-// A process that runs in the C locale while the user's environment names another, as a host that
+// POSIX only (setenv). A process that runs in the C locale while the user's environment names another, as a host that
 // keeps the C locale for its numbers does; both are put back as they were at the end.
 class ScopedHostLocale
 {
