@@ -42,6 +42,8 @@ packages=(
     xvfb xauth xdotool xclip imagemagick x11-utils python3
     # `make package` and its tests: dpkg-shlibdeps, lintian, and file for the stripped check
     dpkg-dev lintian file
+    # the end-to-end scripts print the threads of a program that stopped answering
+    gdb
     # the LV2 bundle's tests: lv2_validate with the LV2 schemas, sord_validate and sordi under it,
     # lv2ls and lv2info (the same names on Debian 12 and 13)
     lv2-dev sordi lilv-utils

@@ -35,6 +35,9 @@ LOOK_AGAIN = 0.25
 EDITOR_SETTINGS = os.path.join(".config", "Zarnith", "Orbivex.settings")
 RESIZED_EDITOR_SIZE = (1300, 760)  # lands in the middle height band of the layout
 TYPED_TEMPO = "98.5"
+# What the sanitizers and the framework's leak detector print in a program they watch. The program's
+# output goes to a log, not to ctest, so the scripts look for these themselves.
+FINDINGS = (b"ERROR: AddressSanitizer", b"ERROR: LeakSanitizer", b"WARNING: ThreadSanitizer", b"runtime error:", b"Leaked objects detected")
 
 # Reference texts, written out by hand here rather than taken from the program, so that a fault in
 # the program's own arithmetic or formatting cannot also fix its expectation.
@@ -177,6 +180,8 @@ class Session:
         self.xvfb = None
         self.app = None
         self.app_log = None
+        # each log a watched program writes, and how far it has been read for findings
+        self.watched_logs = {}
         self.clipboard_holders = []
         self.display = None
         self.authority = None
@@ -253,11 +258,65 @@ class Session:
     # The program ----------------------------------------------------------------------------------
 
     def start_app(self):
-        self.app_log = open(os.path.join(self.out_dir, "standalone.log"), "ab")
+        path = os.path.join(self.out_dir, "standalone.log")
+        self.watch_log(path)
+        self.app_log = open(path, "ab")
         self.app = subprocess.Popen(
             [self.standalone], env=self.env, stdout=self.app_log, stderr=self.app_log, preexec_fn=die_with_parent
         )
         print("started %s (pid %d)" % (self.standalone, self.app.pid))
+
+    def watch_log(self, path):
+        if path not in self.watched_logs:
+            self.watched_logs[path] = os.path.getsize(path) if os.path.exists(path) else 0
+
+    def new_findings(self):
+        """The lines of sanitizer or leak-detector reports written to the watched logs since the last call."""
+        found = []
+        for path, offset in self.watched_logs.items():
+            try:
+                with open(path, "rb") as f:
+                    f.seek(offset)
+                    data = f.read()
+            except OSError:
+                continue
+            self.watched_logs[path] = offset + len(data)
+            lines = data.splitlines()
+            for index, line in enumerate(lines):
+                if any(marker in line for marker in FINDINGS):
+                    report = b"\n".join(lines[index : index + 12]).decode(errors="replace")
+                    found.append("%s: %s" % (os.path.basename(path), report))
+                    break
+        return found
+
+    def log_tail(self, lines=15):
+        """The last lines the program wrote, less the framework's repeated X error notices."""
+        if not self.watched_logs:
+            return []
+        path = list(self.watched_logs)[-1]
+        try:
+            with open(path, "rb") as f:
+                text = f.read().decode(errors="replace").splitlines()
+        except OSError:
+            return []
+        return [line for line in text if not line.startswith("ERROR: X returned")][-lines:]
+
+    def stacks(self):
+        """Every thread's stack of the running program, where gdb can attach: what a program that stopped
+        answering is doing."""
+        if not self.app_running() or shutil.which("gdb") is None:
+            return None
+        try:
+            result = subprocess.run(
+                ["gdb", "-p", str(self.app.pid), "-batch", "-nx", "-ex", "thread apply all bt 25"],
+                stdout=subprocess.PIPE,
+                stderr=subprocess.STDOUT,
+                timeout=120,
+            )
+        except subprocess.TimeoutExpired:
+            return "gdb did not finish within 120 s"
+        text = result.stdout.decode(errors="replace").splitlines()
+        return "\n".join(line[:240] for line in text if line.startswith(("Thread ", "#")))
 
     def stop_app(self):
         self._stop(self.app)
@@ -464,6 +523,7 @@ class EndToEnd:
         self.editor = None
         self.layout = None
         self.results = []
+        self.stacks_shown = False
 
     def attach(self, expected_size, shot_name):
         self.window = self.s.find_window("Orbivex")
@@ -527,8 +587,13 @@ class EndToEnd:
 
     def wait_for_editor(self, expected_size, shot_name, timeout=15.0):
         # A slow machine may still be painting or laying out; look again until the editor is there.
-        deadline = time.monotonic() + timeout
+        # Only a look that began after the timeout fails: one slow look must not stand for the program.
+        started = time.monotonic()
+        deadline = started + timeout
+        looks = 0
         while True:
+            look_began = time.monotonic()
+            looks += 1
             geometry = self.s.geometry(self.window)
             shot = self.s.screenshot(shot_name)
             try:
@@ -538,8 +603,10 @@ class EndToEnd:
                 problem = "editor is %d x %d, expected %d x %d" % ((self.editor.w, self.editor.h) + tuple(expected_size))
             except CheckFailed as failure:
                 problem = str(failure)
-            if time.monotonic() > deadline:
-                raise CheckFailed(problem)
+            if look_began > deadline:
+                raise CheckFailed(
+                    "%s (window at %r; %d looks in %.1f s)" % (problem, geometry, looks, time.monotonic() - started)
+                )
             time.sleep(0.3)
 
     def click_editor(self, point, button=1):
@@ -574,15 +641,40 @@ class EndToEnd:
     def check(self, name, function):
         try:
             function()
-            self.results.append((name, "PASS", ""))
-            print("PASS  %s" % name)
-        except CheckFailed as failure:
-            self.results.append((name, "FAIL", str(failure)))
-            print("FAIL  %s\n      %s" % (name, str(failure).replace("\n", "\n      ")))
+            failure = None
+        except CheckFailed as caught:
+            failure = str(caught)
             try:
                 self.s.screenshot("failed-" + name.replace(" ", "-"))
             except Exception:
                 pass
+            failure += self.describe_program()
+
+        # A sanitizer's report fails the check it came in, however the check went.
+        findings = self.s.new_findings()
+        if findings:
+            failure = (failure + "\n" if failure else "") + "\n".join(findings)
+
+        if failure is None:
+            self.results.append((name, "PASS", ""))
+            print("PASS  %s" % name)
+        else:
+            self.results.append((name, "FAIL", failure))
+            print("FAIL  %s\n      %s" % (name, failure.replace("\n", "\n      ")))
+
+    def describe_program(self):
+        """For a failed check: whether the program still runs, what it last wrote and, if it runs, its threads."""
+        if self.s.app is None:
+            return ""
+        state = "is still running" if self.s.app_running() else "exited (code %s)" % self.s.app.returncode
+        text = "\nthe program %s; its log ends:\n%s" % (state, "\n".join(self.s.log_tail()))
+        # Once a run: attaching takes seconds, and a fault that fails every check would outlast the timeout.
+        if not self.stacks_shown:
+            stacks = self.s.stacks()
+            if stacks:
+                self.stacks_shown = True
+                text += "\nits threads:\n" + stacks
+        return text
 
     # first run: default size ------------------------------------------------------------------
 
@@ -735,6 +827,12 @@ def run(description, default_out, checks, session_class=None, program="standalon
         print("FAIL  set-up: %s" % failure)
     finally:
         session.cleanup()
+
+    # What a program reports as it exits, leaks above all, comes after the last check.
+    findings = session.new_findings()
+    if findings:
+        e2e.results.append(("exit", "FAIL", "\n".join(findings)))
+        print("FAIL  exit\n      %s" % "\n".join(findings).replace("\n", "\n      "))
 
     failed = [r for r in e2e.results if r[1] == "FAIL"]
     print("%d checks, %d failed; screenshots in %s" % (len(e2e.results), len(failed), out_dir))

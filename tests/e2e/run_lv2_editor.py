@@ -79,6 +79,7 @@ class JalvSession(run_e2e.Session):
         """jalv.gtk3 with the plug-in's editor; its output (with -d, the messages between the
         plug-in and its editor) goes to log_name in the output folder."""
         # Line-buffered, so what it prints can be read while it runs.
+        self.watch_log(os.path.join(self.out_dir, log_name))
         self.app = self._spawn(["stdbuf", "-oL", "jalv.gtk3", *options, URI], log_name)
         print("started jalv.gtk3 %s(pid %d) on JACK server %s" % ("".join(o + " " for o in options), self.app.pid, self.jack_name))
 
