@@ -35,10 +35,7 @@ bool BackdropCache::draw (juce::Graphics& g, const BackdropKey& key, const Paint
     }
 
     // A backdrop drawn now is handed to other editors once complete() has drawn the rest of it.
-    if (drawnNow)
-        completed = false;
-    else if (! completed)
-        completed = true;
+    completed = ! drawnNow;
 
     blit (g);
     return drawnNow;
