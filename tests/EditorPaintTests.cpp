@@ -11,6 +11,18 @@
 namespace
 {
 
+// How many pixels of two images of the same size differ.
+int differingPixels (const juce::Image& a, const juce::Image& b)
+{
+    int differing = 0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+
+    return differing;
+}
+
 struct PaintFixture : EditorHarness
 {
     // The editor's own background only, without the children drawn over it (a backdrop drawn anew
@@ -216,13 +228,8 @@ TEST_F (PaintFixture, ATempoChangeRepaintsEverythingItChanges)
             }
 
             const auto expected = paintAll();
-            int differing = 0;
-
-            for (int y = 0; y < frame.getHeight(); ++y)
-                for (int x = 0; x < frame.getWidth(); ++x)
-                    differing += frame.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
-
-            EXPECT_EQ (differing, 0);
+            ASSERT_EQ (frame.getBounds(), expected.getBounds());
+            EXPECT_EQ (differingPixels (frame, expected), 0);
         }
     }
 
@@ -280,13 +287,7 @@ TEST_F (PaintFixture, OpaqueRowsLookLikeRowsOverTheBackdrop)
         rowsOpaque (true);
 
         ASSERT_EQ (opaque.getBounds(), overBackdrop.getBounds());
-        int differing = 0;
-
-        for (int y = 0; y < opaque.getHeight(); ++y)
-            for (int x = 0; x < opaque.getWidth(); ++x)
-                differing += opaque.getPixelAt (x, y) != overBackdrop.getPixelAt (x, y) ? 1 : 0;
-
-        EXPECT_EQ (differing, 0);
+        EXPECT_EQ (differingPixels (opaque, overBackdrop), 0);
     }
 }
 }
