@@ -280,6 +280,8 @@ class Session:
                     data = f.read()
             except OSError:
                 continue
+            # Whole lines only: a line the program is still writing is read with the next call.
+            data = data[: data.rfind(b"\n") + 1]
             self.watched_logs[path] = offset + len(data)
             lines = data.splitlines()
             for index, line in enumerate(lines):
