@@ -53,7 +53,7 @@ test-fast: build
 # The whole suite again under AddressSanitizer with UndefinedBehaviorSanitizer, and the tests that
 # run threads under ThreadSanitizer; each in its own build directory, in Debug so the framework's
 # assertions run too.
-# The AddressSanitizer build uses clang, so it also builds and briefly runs the saved-state fuzzer.
+# The AddressSanitizer build uses clang, so it also builds the fuzzers, replays their corpora and fuzzes each briefly.
 test-asan: deps
 	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug $(JUCE_FLAGS) -DORBIVEX_SANITIZER=address -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(ASAN_DIR) --parallel $(JOBS)
@@ -64,10 +64,13 @@ test-tsan: deps
 	cmake --build $(TSAN_DIR) --target OrbivexThreadTests OrbivexHostTests --parallel $(JOBS)
 	cd $(TSAN_DIR) && ctest --output-on-failure --timeout 900
 
-# libFuzzer on the saved-state reader, built with clang in a Release build of its own, for FUZZ_SECONDS.
-FUZZ_SECONDS ?= 120
+# Every fuzzer (tests/fuzz/), built with clang in a build of its own, each for FUZZ_SECONDS with
+# FUZZ_WORKERS processes side by side; FUZZERS=lv2 (or a fuzzer's name) picks some.
+FUZZ_SECONDS ?= 300
+FUZZ_WORKERS ?= 1
 fuzz: deps
-	JOBS=$(JOBS) JUCE_DIR=$(JUCE_DIR) bash tests/fuzz/run-fuzzer.sh $(FUZZ_DIR) -max_total_time=$(FUZZ_SECONDS)
+	JOBS=$(JOBS) JUCE_DIR=$(JUCE_DIR) FUZZERS="$(FUZZERS)" bash tests/fuzz/run-fuzzer.sh $(FUZZ_DIR) \
+	    -max_total_time=$(FUZZ_SECONDS) $(if $(filter-out 1,$(FUZZ_WORKERS)),-fork=$(FUZZ_WORKERS) -ignore_crashes=0)
 
 # The 64-bit Windows build, cross-compiled with mingw-w64 against the patched copy of Debian's JUCE
 # 7.0.5 every build makes (Debian 12 only); see cmake/windows/. The codecs are made once in $(WINDOWS_DIR).

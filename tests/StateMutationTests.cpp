@@ -11,7 +11,7 @@
 namespace
 {
 
-// Real saved states, the fuzzer's seed corpus as well (tests/fuzz/corpus).
+// Real saved states, the fuzzer's seed corpus as well (tests/fuzz/corpus/state).
 struct Seed
 {
     const char* fileName;
