@@ -122,26 +122,25 @@ int EditorSettings::maximumRestoredHeight()
     return EditorLayout::maximumHeight;
 }
 
-juce::Point<int> EditorSettings::restoredSize (const juce::ValueTree& state, const juce::PropertiesFile* settingsFile)
+juce::Point<int> EditorSettings::restoredSize (const OrbivexAudioProcessor::EditorSize& project, const juce::PropertiesFile* settingsFile)
 {
     const auto maxHeight = maximumRestoredHeight();
 
     const auto fileWidth = settingsFile != nullptr ? settingsFile->getIntValue (editorWidthKey, EditorLayout::defaultWidth) : EditorLayout::defaultWidth;
     const auto fileHeight = settingsFile != nullptr ? settingsFile->getIntValue (editorHeightKey, EditorLayout::defaultHeight) : EditorLayout::defaultHeight;
 
-    const auto width = static_cast<int> (state.getProperty (editorWidthKey, fileWidth));
-    const auto height = static_cast<int> (state.getProperty (editorHeightKey, fileHeight));
+    const auto width = project.width.value_or (fileWidth);
+    const auto height = project.height.value_or (fileHeight);
 
     return { juce::jlimit (EditorLayout::minimumWidth, EditorLayout::maximumWidth, width), juce::jlimit (EditorLayout::minimumHeight, maxHeight, height) };
 }
 
-void EditorSettings::storeSize (juce::ValueTree& state, juce::PropertiesFile* settingsFile, int width, int height)
+void EditorSettings::storeSize (OrbivexAudioProcessor& processor, juce::PropertiesFile* settingsFile, int width, int height)
 {
     const auto w = juce::jlimit (EditorLayout::minimumWidth, EditorLayout::maximumWidth, width);
     const auto h = juce::jlimit (EditorLayout::minimumHeight, EditorLayout::maximumHeight, height);
 
-    state.setProperty (editorWidthKey, w, nullptr);
-    state.setProperty (editorHeightKey, h, nullptr);
+    processor.setEditorSize (w, h);
 
     if (settingsFile != nullptr)
     {

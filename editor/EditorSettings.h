@@ -1,10 +1,12 @@
 #pragma once
 
+#include "plugin/PluginProcessor.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_graphics/juce_graphics.h>
 
-// The editor's last size: kept in the user's settings file for new instances and in the
-// project's state for the project that had it.
+// The editor's last size: kept in the user's settings file for new instances and by the processor,
+// in the project's saved state, for the project that had it.
 struct EditorSettings
 {
     // On Linux the folder is $XDG_CONFIG_HOME/Zarnith (~/.config/Zarnith unless that names an absolute
@@ -20,8 +22,8 @@ struct EditorSettings
     static int maximumRestoredHeight();
 
     // The project's size, else the user's last, else the default, within the limits.
-    static juce::Point<int> restoredSize (const juce::ValueTree& state, const juce::PropertiesFile* settingsFile);
+    static juce::Point<int> restoredSize (const OrbivexAudioProcessor::EditorSize& project, const juce::PropertiesFile* settingsFile);
 
-    // Stores the size, within the limits, in the state and, when there is one, in the settings file.
-    static void storeSize (juce::ValueTree& state, juce::PropertiesFile* settingsFile, int width, int height);
+    // Stores the size, within the limits, in the processor and, when there is one, in the settings file.
+    static void storeSize (OrbivexAudioProcessor& processor, juce::PropertiesFile* settingsFile, int width, int height);
 };

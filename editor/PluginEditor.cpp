@@ -206,7 +206,7 @@ OrbivexAudioProcessorEditor::~OrbivexAudioProcessorEditor()
 //==============================================================================
 juce::Point<int> OrbivexAudioProcessorEditor::restoredEditorSize() const
 {
-    return EditorSettings::restoredSize (audioProcessor.apvts.state, settingsFile.get());
+    return EditorSettings::restoredSize (audioProcessor.getEditorSize(), settingsFile.get());
 }
 
 void OrbivexAudioProcessorEditor::saveEditorSize()
@@ -214,7 +214,7 @@ void OrbivexAudioProcessorEditor::saveEditorSize()
     if (! layoutReady || ! isShowing() || getWidth() <= 0 || getHeight() <= 0)
         return;
 
-    EditorSettings::storeSize (audioProcessor.apvts.state, settingsFile.get(), getWidth(), getHeight());
+    EditorSettings::storeSize (audioProcessor, settingsFile.get(), getWidth(), getHeight());
 }
 
 //==============================================================================

@@ -36,6 +36,22 @@ double onHostBpmGrid (double bpm)
 {
     return bpm < largestGriddedHostBpm ? std::round (bpm * hostBpmStepsPerBpm) / hostBpmStepsPerBpm : bpm;
 }
+
+// The editor's size on the saved state's root, each side written only once it was set.
+const juce::Identifier editorWidthKey { "editorWidth" };
+const juce::Identifier editorHeightKey { "editorHeight" };
+
+// Takes one side of the editor's size off a restored state, read as the editor always read it: the
+// framework's conversion of whatever the state holds, limited only when an editor opens.
+std::optional<int> takeEditorSide (juce::ValueTree& state, const juce::Identifier& key)
+{
+    if (! state.hasProperty (key))
+        return std::nullopt;
+
+    const auto side = static_cast<int> (state.getProperty (key));
+    state.removeProperty (key, nullptr);
+    return side;
+}
 }
 
 OrbivexAudioProcessor::OrbivexAudioProcessor()
@@ -101,6 +117,15 @@ void OrbivexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = apvts.copyState();
 
+    // Both sides from one reading, so they are of one resize.
+    const auto size = getEditorSize();
+
+    if (size.width.has_value())
+        state.setProperty (editorWidthKey, *size.width, nullptr);
+
+    if (size.height.has_value())
+        state.setProperty (editorHeightKey, *size.height, nullptr);
+
     // A host's NaN or infinity is no tempo to reopen the project at.
     if (const auto bpm = lastHostBpm(); bpm.has_value() && std::isfinite (*bpm) && *bpm > 0.0)
         state.setProperty (savedHostBpmKey, *bpm, nullptr);
@@ -125,6 +150,15 @@ void OrbivexAudioProcessor::setStateInformation (const void* data, int sizeInByt
     else
     {
         savedHostBpmValid.store (false, std::memory_order_release);
+    }
+
+    // The size leaves the tree for the processor. A state without one (saved before the editor was
+    // first opened) leaves none, as replacing the whole tree always did.
+    const EditorSize restoredSize { takeEditorSide (tree, editorWidthKey), takeEditorSide (tree, editorHeightKey) };
+
+    {
+        const juce::ScopedLock lock (editorSizeLock);
+        editorSize = restoredSize;
     }
 
     apvts.replaceState (tree);
@@ -164,6 +198,18 @@ std::optional<double> OrbivexAudioProcessor::lastHostBpm() const
         return savedHostBpm.load (std::memory_order_relaxed);
 
     return std::nullopt;
+}
+
+OrbivexAudioProcessor::EditorSize OrbivexAudioProcessor::getEditorSize() const
+{
+    const juce::ScopedLock lock (editorSizeLock);
+    return editorSize;
+}
+
+void OrbivexAudioProcessor::setEditorSize (int width, int height)
+{
+    const juce::ScopedLock lock (editorSizeLock);
+    editorSize = { width, height };
 }
 
 double OrbivexAudioProcessor::getEffectiveBpm() const

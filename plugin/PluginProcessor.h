@@ -44,6 +44,16 @@ public:
     double getManualBpm() const;
     double getHostBpm() const;
 
+    // The editor's size in this project: each side once the editor stored one or a restored state
+    // had it, as given (the editor applies its limits). Saved with the state; safe from any thread.
+    struct EditorSize
+    {
+        std::optional<int> width, height;
+    };
+
+    EditorSize getEditorSize() const;
+    void setEditorSize (int width, int height);
+
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
     juce::AudioProcessorValueTreeState apvts;
@@ -62,6 +72,11 @@ private:
     // changes, so until the host reports one this is the project's tempo.
     std::atomic<double> savedHostBpm { 120.0 };
     std::atomic<bool> savedHostBpmValid { false };
+
+    // Kept here, not on apvts.state: the editor stores it on the message thread while the host
+    // copies that tree on a thread of its own, and the tree's lock is the framework's alone.
+    mutable juce::CriticalSection editorSizeLock;
+    EditorSize editorSize;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrbivexAudioProcessor)
 };

@@ -1,5 +1,7 @@
 #include "editor/JuceCompat.h"
 #include "plugin/PluginProcessor.h"
+#include "support/HostWindow.h"
+#include "support/HostXErrors.h"
 #include "support/MessageLoop.h"
 #include "support/Parameters.h"
 #include "support/StateChecks.h"
@@ -173,5 +175,115 @@ TEST (Concurrency, AudioMessageAndStateThreadsShareOneProcessor)
     EXPECT_EQ (badBlocks.load(), 0);
     EXPECT_GT (strictReadings, 0);
     EXPECT_TRUE (findStateProblem (processor).isEmpty()) << findStateProblem (processor);
+}
+
+// The sizes the editor is given in turn; each height belongs to one width, so a saved size that
+// pairs one resize's width with another's height is caught.
+const juce::Point<int> editorSizes[] = { { 1040, 620 }, { 1180, 860 }, { 1300, 900 }, { 1422, 1011 }, { 1600, 1250 }, { 1111, 707 } };
+
+bool isEditorSize (const juce::Point<int>& size)
+{
+    return std::find (std::begin (editorSizes), std::end (editorSizes), size) != std::end (editorSizes);
+}
+
+// What a saved block says of the editor's size, or why it cannot be read.
+juce::String savedSizeProblem (const juce::MemoryBlock& block)
+{
+    if (const auto problem = findBlockProblem (block); problem.isNotEmpty())
+        return problem;
+
+    const auto xml = juce::parseXML (savedText (block));
+
+    if (xml == nullptr)
+        return "saved XML that does not parse";
+
+    const auto hasWidth = xml->hasAttribute ("editorWidth"), hasHeight = xml->hasAttribute ("editorHeight");
+
+    if (! hasWidth && ! hasHeight)
+        return {};
+
+    const juce::Point<int> size { xml->getIntAttribute ("editorWidth"), xml->getIntAttribute ("editorHeight") };
+
+    if (! hasWidth || ! hasHeight || ! isEditorSize (size))
+        return "saved editor size " + xml->getStringAttribute ("editorWidth", "none") + " x " + xml->getStringAttribute ("editorHeight", "none");
+
+    return {};
+}
+
+// The user resizes the editor on the message thread while the host saves, and now and then
+// restores, the state on a thread of its own. Under ThreadSanitizer this finds a race between the
+// size the editor stores and the copy the host saves; in every build each saved size must be one
+// the editor had. The editor stores its size only while it is on screen, so this needs a display.
+TEST (ConcurrencyOnScreen, TheEditorResizesWhileTheHostSaves)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "needs a display";
+
+    ignoreXErrorsAsHostsDo();
+
+    const auto restoredBlock = [] {
+        OrbivexAudioProcessor source;
+        HostWindow window (source);
+        pumpUntil ([&] { return window.get().isShowing(); }, 10000);
+        window.get().setSize (editorSizes[3].x, editorSizes[3].y);
+        return saveState (source);
+    }();
+    ASSERT_EQ (savedSizeProblem (restoredBlock), juce::String());
+    ASSERT_TRUE (savedText (restoredBlock).contains ("editorWidth"));
+
+    OrbivexAudioProcessor processor;
+    HostWindow window (processor);
+    auto& editor = window.get();
+    ASSERT_TRUE (pumpUntil ([&] { return editor.isShowing(); }, 10000));
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> saves { 0 };
+    std::atomic<int> badSaves { 0 };
+    juce::String firstBadSave; // written by the host thread, read after it ends
+
+    std::thread host ([&] {
+        for (int round = 0; ! stop.load(); ++round)
+        {
+            if (round % 16 == 15)
+                restore (processor, restoredBlock);
+
+            juce::MemoryBlock saved;
+            processor.getStateInformation (saved);
+
+            if (const auto problem = savedSizeProblem (saved); problem.isNotEmpty() && badSaves++ == 0)
+                firstBadSave = problem;
+
+            ++saves;
+        }
+    });
+
+    int resizes = 0;
+    const auto start = juce::Time::getMillisecondCounter();
+
+    // Some dozens of each, however slow the build (a resize lays the whole editor out); the time
+    // cap is only a safety net.
+    while ((resizes < 60 || saves.load() < 60) && juce::Time::getMillisecondCounter() - start < 60000)
+    {
+        const auto& size = editorSizes[static_cast<size_t> (resizes) % std::size (editorSizes)];
+        editor.setSize (size.x, size.y);
+        ++resizes;
+
+        if (resizes % 10 == 0)
+            pumpMessages (1); // the editor's timer, the settings file's delayed write
+    }
+
+    stop.store (true);
+    host.join();
+
+    EXPECT_EQ (badSaves.load(), 0) << firstBadSave;
+    EXPECT_GT (saves.load(), 0);
+
+    // The host's last restore may have come after the last resize; the next resize is the project's.
+    const auto& next = editorSizes[static_cast<size_t> (resizes) % std::size (editorSizes)];
+    editor.setSize (next.x, next.y);
+    const auto last = saveState (processor);
+    EXPECT_EQ (savedSizeProblem (last), juce::String());
+    EXPECT_TRUE (savedText (last).contains ("editorWidth=\"" + juce::String (next.x) + "\" editorHeight=\"" + juce::String (next.y) + "\""))
+        << savedText (last);
 }
 }

@@ -17,7 +17,7 @@ struct Seed
     const char* fileName;
     float manualBpm;
     bool useHost;
-    int editorWidth, editorHeight; // 0: no size on the tree, as before the editor was first opened
+    int editorWidth, editorHeight; // 0: no size, as before the editor was first opened
 };
 
 const Seed seeds[] = {
@@ -36,10 +36,7 @@ juce::MemoryBlock makeSeed (const Seed& seed)
     setPlainValue (processor, ParameterIds::useHost, seed.useHost ? 1.0f : 0.0f);
 
     if (seed.editorWidth != 0)
-    {
-        processor.apvts.state.setProperty ("editorWidth", seed.editorWidth, nullptr);
-        processor.apvts.state.setProperty ("editorHeight", seed.editorHeight, nullptr);
-    }
+        processor.setEditorSize (seed.editorWidth, seed.editorHeight);
 
     return saveState (processor);
 }
@@ -315,7 +312,7 @@ TEST (FuzzSeeds, AnEncodedSurrogateIsRefused)
     processor.setStateInformation (found, static_cast<int> (sizeof (found)));
     EXPECT_EQ (findStateProblem (processor), juce::String());
     EXPECT_EQ (processor.getManualBpm(), 150.0);
-    EXPECT_FALSE (processor.apvts.state.hasProperty ("editorHeight"));
+    EXPECT_FALSE (processor.getEditorSize().height.has_value());
 
     // The same character as a reference is refused as well; the one after the surrogates is read.
     const struct

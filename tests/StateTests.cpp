@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace
@@ -121,8 +122,7 @@ TEST (SavedState, RoundTripsParametersAndEditorSize)
     OrbivexAudioProcessor source;
     setPlainValue (source, ParameterIds::manualBpm, 142.37f);
     setPlainValue (source, ParameterIds::useHost, 0.0f);
-    source.apvts.state.setProperty ("editorWidth", 1300, nullptr);
-    source.apvts.state.setProperty ("editorHeight", 900, nullptr);
+    source.setEditorSize (1300, 900);
     const auto block = saveState (source);
 
     OrbivexAudioProcessor restored;
@@ -130,9 +130,55 @@ TEST (SavedState, RoundTripsParametersAndEditorSize)
 
     EXPECT_NEAR (restored.getManualBpm(), 142.37, 1.0e-4);
     EXPECT_FALSE (restored.isUsingHostBpm());
-    EXPECT_EQ (static_cast<int> (restored.apvts.state["editorWidth"]), 1300);
-    EXPECT_EQ (static_cast<int> (restored.apvts.state["editorHeight"]), 900);
+    EXPECT_EQ (restored.getEditorSize().width, 1300);
+    EXPECT_EQ (restored.getEditorSize().height, 900);
     EXPECT_EQ (saveState (restored), block);
+}
+
+// The editor's size travels as the root's "editorWidth" and "editorHeight", as 0.1.11 wrote and read
+// them, but lives in the processor: the parameter tree the host copies carries no size of its own.
+TEST (SavedState, TheEditorSizeKeepsTheFormatOf0111)
+{
+    const auto params = std::string (R"(<PARAM id="manualBpm" value="97.25"/><PARAM id="useHost" value="0.0"/></PARAMETERS>)");
+
+    struct Case
+    {
+        const char* what;
+        std::string xml;
+        std::optional<int> width, height;
+        std::string savedAgain; // what the next save writes: the same bytes unless given
+    };
+
+    const Case cases[] = {
+        { "as 0.1.11 saved it", R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS editorWidth="1300" editorHeight="900">)" + params, 1300, 900, {} },
+        { "no size", R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS>)" + params, std::nullopt, std::nullopt, {} },
+        { "with the host's tempo", R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS editorWidth="1040" editorHeight="1250" hostBpm="140.0">)" + params, 1040, 1250, {} },
+        { "beyond the editor's limits", R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS editorWidth="2000" editorHeight="300">)" + params, 2000, 300, {} },
+        { "the width alone", R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS editorWidth="1222">)" + params, 1222, std::nullopt, {} },
+        // Read as the editor always read them, and written back as the numbers they were read as.
+        { "not whole numbers", R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS editorWidth="1250.7" editorHeight="abc">)" + params, 1250, 0, R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS editorWidth="1250" editorHeight="0">)" + params },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        OrbivexAudioProcessor processor;
+        processor.setEditorSize (1111, 777); // a size of its own, which a restored state replaces
+        const auto block = makeSavedBlock (c.xml);
+        processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+
+        EXPECT_EQ (processor.getEditorSize().width, c.width);
+        EXPECT_EQ (processor.getEditorSize().height, c.height);
+        EXPECT_FALSE (processor.apvts.state.hasProperty ("editorWidth"));
+        EXPECT_FALSE (processor.apvts.state.hasProperty ("editorHeight"));
+        EXPECT_EQ (savedText (saveState (processor)).toStdString(), c.savedAgain.empty() ? c.xml : c.savedAgain);
+    }
+
+    // A fresh instance whose editor never stored a size saves none; once it did, the next save has it.
+    OrbivexAudioProcessor fresh;
+    EXPECT_FALSE (savedText (saveState (fresh)).contains ("editor"));
+    fresh.setEditorSize (1180, 860);
+    EXPECT_TRUE (savedText (saveState (fresh)).contains (R"(<PARAMETERS editorWidth="1180" editorHeight="860">)"));
 }
 
 struct RejectedInput
@@ -165,13 +211,14 @@ TEST (SavedState, IgnoresEveryMalformedBlock)
         OrbivexAudioProcessor processor;
         setPlainValue (processor, ParameterIds::manualBpm, 150.0f);
         setPlainValue (processor, ParameterIds::useHost, 0.0f);
-        processor.apvts.state.setProperty ("editorWidth", 1111, nullptr);
+        processor.setEditorSize (1111, 777);
 
         processor.setStateInformation (input.data.getData(), static_cast<int> (input.data.getSize()));
 
         EXPECT_NEAR (processor.getManualBpm(), 150.0, 1.0e-4);
         EXPECT_FALSE (processor.isUsingHostBpm());
-        EXPECT_EQ (static_cast<int> (processor.apvts.state["editorWidth"]), 1111);
+        EXPECT_EQ (processor.getEditorSize().width, 1111);
+        EXPECT_EQ (processor.getEditorSize().height, 777);
     }
 
     OrbivexAudioProcessor processor;

@@ -144,8 +144,8 @@ TEST_F (LifecycleFixture, ResizesThroughEveryHeightBandAndWidth)
                 }
             }
 
-            EXPECT_EQ (static_cast<int> (processor.apvts.state["editorWidth"]), width);
-            EXPECT_EQ (static_cast<int> (processor.apvts.state["editorHeight"]), height);
+            EXPECT_EQ (processor.getEditorSize().width, width);
+            EXPECT_EQ (processor.getEditorSize().height, height);
         }
 
         // Both views paint at every band.
@@ -348,7 +348,7 @@ TEST_F (LifecycleFixture, BadSettingsFilesGiveTheDefaultsAndTheEditorKeepsWorkin
             editor.setSize (1300, 700);
             pumpMessages (700); // past the delayed write
             editor.setSize (1320, 720);
-            EXPECT_EQ (static_cast<int> (processor.apvts.state["editorWidth"]), 1320);
+            EXPECT_EQ (processor.getEditorSize().width, 1320);
             EXPECT_TRUE (editor.createComponentSnapshot (editor.getLocalBounds()).isValid());
         } // closing writes once more
 

@@ -36,6 +36,16 @@ std::optional<juce::Point<int>> readSettings()
     return size;
 }
 
+// As a host restores a project whose state holds these texts for the size.
+void restoreProjectSize (OrbivexAudioProcessor& processor, const juce::String& width, const juce::String& height)
+{
+    const auto xml = juce::parseXML (R"(<PARAMETERS editorWidth=")" + width + R"(" editorHeight=")" + height + R"("><PARAM id="manualBpm" value="120"/></PARAMETERS>)");
+    ASSERT_NE (xml, nullptr);
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*xml, block);
+    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+}
+
 struct SizeFixture : ::testing::Test
 {
     void SetUp() override { settingsFile().getParentDirectory().deleteRecursively(); }
@@ -58,22 +68,23 @@ TEST_F (SizeFixture, RestoresProjectThenFileThenDefaultsWithinTheLimits)
     {
         const char* what;
         std::optional<std::pair<juce::String, juce::String>> file;
-        juce::var projectWidth, projectHeight;
+        const char* projectWidth; // the texts of the project's saved state; none without
+        const char* projectHeight;
         juce::Point<int> expected;
     };
 
     const Case cases[] = {
-        { "first use", std::nullopt, {}, {}, { 1180, juce::jmin (860, maxHeight) } },
-        { "the user's last size", std::make_pair ("1222", "777"), {}, {}, { 1222, juce::jmin (777, maxHeight) } },
-        { "project over file", std::make_pair ("1100", "700"), 1300, 900, { 1300, juce::jmin (900, maxHeight) } },
-        { "too large", std::make_pair ("2000", "2000"), {}, {}, { 1600, juce::jmin (1250, maxHeight) } },
-        { "too small", std::make_pair ("500", "300"), {}, {}, { 1040, 620 } },
-        { "not numbers", std::make_pair ("wide", "tall"), {}, {}, { 1040, 620 } },
-        { "negative", std::make_pair ("-50", "-9999"), {}, {}, { 1040, 620 } },
-        { "huge width, exponent height", std::make_pair ("99999999999999", "1e30"), {}, {}, { 1600, 620 } },
-        { "project sizes as text", std::nullopt, "1310", "905", { 1310, juce::jmin (905, maxHeight) } },
-        { "project sizes as doubles", std::nullopt, 1250.7, 700.2, { 1250, juce::jmin (700, maxHeight) } },
-        { "project size too large", std::nullopt, 5000, 5000, { 1600, maxHeight } },
+        { "first use", std::nullopt, nullptr, nullptr, { 1180, juce::jmin (860, maxHeight) } },
+        { "the user's last size", std::make_pair ("1222", "777"), nullptr, nullptr, { 1222, juce::jmin (777, maxHeight) } },
+        { "project over file", std::make_pair ("1100", "700"), "1300", "900", { 1300, juce::jmin (900, maxHeight) } },
+        { "too large", std::make_pair ("2000", "2000"), nullptr, nullptr, { 1600, juce::jmin (1250, maxHeight) } },
+        { "too small", std::make_pair ("500", "300"), nullptr, nullptr, { 1040, 620 } },
+        { "not numbers", std::make_pair ("wide", "tall"), nullptr, nullptr, { 1040, 620 } },
+        { "negative", std::make_pair ("-50", "-9999"), nullptr, nullptr, { 1040, 620 } },
+        { "huge width, exponent height", std::make_pair ("99999999999999", "1e30"), nullptr, nullptr, { 1600, 620 } },
+        { "project sizes as integers", std::nullopt, "1310", "905", { 1310, juce::jmin (905, maxHeight) } },
+        { "project sizes as decimals", std::nullopt, "1250.7", "700.2", { 1250, juce::jmin (700, maxHeight) } },
+        { "project size too large", std::nullopt, "5000", "5000", { 1600, maxHeight } },
     };
 
     for (const auto& c : cases)
@@ -86,11 +97,8 @@ TEST_F (SizeFixture, RestoresProjectThenFileThenDefaultsWithinTheLimits)
 
         OrbivexAudioProcessor processor;
 
-        if (! c.projectWidth.isVoid())
-        {
-            processor.apvts.state.setProperty ("editorWidth", c.projectWidth, nullptr);
-            processor.apvts.state.setProperty ("editorHeight", c.projectHeight, nullptr);
-        }
+        if (c.projectWidth != nullptr)
+            restoreProjectSize (processor, c.projectWidth, c.projectHeight);
 
         EXPECT_EQ (openedSize (processor), c.expected);
     }
@@ -134,8 +142,8 @@ TEST_F (SizeFixture, NothingIsSavedWhileTheEditorIsBuiltOrHidden)
         processor.editorBeingDeleted (&editor);
     }
 
-    EXPECT_FALSE (processor.apvts.state.hasProperty ("editorWidth"));
-    EXPECT_FALSE (processor.apvts.state.hasProperty ("editorHeight"));
+    EXPECT_FALSE (processor.getEditorSize().width.has_value());
+    EXPECT_FALSE (processor.getEditorSize().height.has_value());
     EXPECT_FALSE (settingsFile().existsAsFile());
 }
 
@@ -150,8 +158,8 @@ TEST_F (SizeFixture, AShownEditorWritesTheFileOnceAfterABurstOfResizes)
         editor.setSize (1100 + i * 10, 700 + i * 5);
 
     // The last size is in the project at once; the file waits for the burst to end.
-    EXPECT_EQ (static_cast<int> (processor.apvts.state["editorWidth"]), 1210);
-    EXPECT_EQ (static_cast<int> (processor.apvts.state["editorHeight"]), 755);
+    EXPECT_EQ (processor.getEditorSize().width, 1210);
+    EXPECT_EQ (processor.getEditorSize().height, 755);
     EXPECT_FALSE (settingsFile().existsAsFile());
 
     ASSERT_TRUE (pumpUntil ([] { return settingsFile().existsAsFile(); }, 3000));
