@@ -9,13 +9,17 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wcast-align", "-Wsign-conversion", "-Wzer
 #include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
+#include <lv2/midi/midi.h>
 #include <lv2/options/options.h>
 #include <lv2/parameters/parameters.h>
 #include <lv2/patch/patch.h>
 #include <lv2/state/state.h>
+#include <lv2/time/time.h>
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+#include "support/Lv2Host.h"
 
 #include <cmath>
 #include <cstring>
@@ -27,66 +31,8 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 #include <string>
 #include <vector>
 
-// The ports as the bundle's description numbers them (tests/lv2/check_bundle.py checks it).
-enum Port : uint32_t
-{
-    audioIn1,
-    audioIn2,
-    audioOut1,
-    audioOut2,
-    controlIn,
-    controlOut,
-    latency,
-    freeWheeling,
-    enabled,
-    numPorts
-};
-
-class UridMap
-{
-public:
-    LV2_URID map (const char* uri)
-    {
-        const std::scoped_lock lock (mutex);
-        const auto [entry, added] = ids.emplace (uri, static_cast<LV2_URID> (uris.size() + 1));
-
-        if (added)
-            uris.push_back (uri);
-
-        return entry->second;
-    }
-
-    std::string unmap (LV2_URID urid)
-    {
-        const std::scoped_lock lock (mutex);
-        return urid >= 1 && urid <= uris.size() ? uris[urid - 1] : std::string();
-    }
-
-    LV2_URID_Map feature { this, [] (LV2_URID_Map_Handle handle, const char* uri) { return static_cast<UridMap*> (handle)->map (uri); } };
-
-private:
-    std::mutex mutex;
-    std::map<std::string, LV2_URID> ids;
-    std::vector<std::string> uris;
-};
-
 // A saved state as a host keeps it: each value by its key's URI, with its type's URI and bytes.
 using SavedLv2State = std::map<std::string, std::pair<std::string, std::string>>;
-
-// An option's value as the host lays it out: its type, its size in bytes and those bytes.
-struct OptionValue
-{
-    const char* type;
-    std::vector<char> bytes;
-
-    template <typename T>
-    static OptionValue of (const char* type, T value)
-    {
-        std::vector<char> bytes (sizeof (T));
-        std::memcpy (bytes.data(), &value, sizeof (T));
-        return { type, std::move (bytes) };
-    }
-};
 
 // A value the plug-in reported with patch:Set: its atom type and the number it carries.
 struct ReportedValue
@@ -95,27 +41,14 @@ struct ReportedValue
     double value;
 };
 
-class Lv2Module
+// The bundle under test's library.
+class Lv2Module : public Lv2Library
 {
 public:
     Lv2Module()
+        : Lv2Library (bundleUnderTest().path.toStdString())
     {
-        for (const auto& file : juce::File (bundleUnderTest().path).findChildFiles (juce::File::findFiles, false, "*.so"))
-            if (library.open (file.getFullPathName()))
-                break;
-
-        if (auto* entry = reinterpret_cast<LV2_Descriptor_Function> (library.getFunction ("lv2_descriptor")))
-            descriptor = entry (0);
-
-        if (auto* entry = reinterpret_cast<LV2UI_DescriptorFunction> (library.getFunction ("lv2ui_descriptor")))
-            editor = entry (0);
     }
-
-    const LV2_Descriptor* descriptor = nullptr;
-    const LV2UI_Descriptor* editor = nullptr;
-
-private:
-    juce::DynamicLibrary library;
 };
 
 // One plug-in instance with its features, ports and buffers, run a block at a time.
@@ -182,6 +115,7 @@ public:
 
     void connect (Port port)
     {
+        controlInputConnected = controlInputConnected || port == controlIn;
         module.descriptor->connect_port (handle, port, bufferFor (port));
     }
 
@@ -225,6 +159,15 @@ public:
         });
     }
 
+    // The next block's control input as the bytes of its atom:Sequence body, the sizes inside as
+    // the caller wrote them, and what the host's buffer holds past the sequence (a host reusing
+    // its buffer leaves an earlier block's bytes there).
+    void setControlInputBody (std::vector<uint8_t> body, std::vector<uint8_t> bytesAfter = {})
+    {
+        rawControlInput = std::move (body);
+        bytesAfterControlInput = std::move (bytesAfter);
+    }
+
     // Runs one block and returns the values the plug-in reported in it, by parameter id.
     std::map<juce::String, ReportedValue> run (uint32_t numSamples)
     {
@@ -239,6 +182,9 @@ public:
     }
 
     bool lastBlockSaidTheStateChanged() const { return stateChangedInLastBlock; }
+
+    // The MIDI events of the last block's output, each as its bytes.
+    const std::vector<std::vector<uint8_t>>& lastBlocksMidi() const { return midiInLastBlock; }
 
     std::vector<float>& channel (Port port) { return audio[static_cast<size_t> (port)]; }
 
@@ -322,6 +268,24 @@ private:
 
     void writeControlInput()
     {
+        if (rawControlInput.has_value() && controlInputConnected)
+        {
+            // A buffer of just the size, so that a read past it is one past the host's memory.
+            const auto total = sizeof (LV2_Atom) + rawControlInput->size() + bytesAfterControlInput.size();
+            rawControlBuffer.assign ((total + sizeof (uint64_t) - 1) / sizeof (uint64_t), 0);
+            auto* bytes = reinterpret_cast<uint8_t*> (rawControlBuffer.data());
+            const LV2_Atom header { static_cast<uint32_t> (rawControlInput->size()), map (LV2_ATOM__Sequence) };
+            std::memcpy (bytes, &header, sizeof (header));
+            std::memcpy (bytes + sizeof (header), rawControlInput->data(), rawControlInput->size());
+            std::memcpy (bytes + sizeof (header) + rawControlInput->size(), bytesAfterControlInput.data(), bytesAfterControlInput.size());
+            module.descriptor->connect_port (handle, controlIn, rawControlBuffer.data());
+            rawControlInput.reset();
+            return;
+        }
+
+        if (controlInputConnected)
+            module.descriptor->connect_port (handle, controlIn, controlInput.data());
+
         lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (controlInput.data()), controlInput.size() * sizeof (controlInput[0]));
         LV2_Atom_Forge_Frame sequence;
         lv2_atom_forge_sequence_head (&forge, &sequence, 0);
@@ -340,6 +304,7 @@ private:
     {
         std::map<juce::String, ReportedValue> values;
         stateChangedInLastBlock = false;
+        midiInLastBlock.clear();
 
         const auto* out = reinterpret_cast<const LV2_Atom_Sequence*> (controlOutput.data());
 
@@ -348,6 +313,12 @@ private:
 
         for (auto* event = lv2_atom_sequence_begin (&out->body); ! lv2_atom_sequence_is_end (&out->body, out->atom.size, event); event = lv2_atom_sequence_next (event))
         {
+            if (event->body.type == map (LV2_MIDI__MidiEvent))
+            {
+                const auto* data = reinterpret_cast<const uint8_t*> (event + 1);
+                midiInLastBlock.emplace_back (data, data + event->body.size);
+            }
+
             if (event->body.type != forge.Object)
                 continue;
 
@@ -401,6 +372,11 @@ private:
     float latencyValue = 0.0f, freeWheelingValue = 0.0f, enabledValue = 1.0f;
     std::vector<float> audio[4];
     bool stateChangedInLastBlock = false;
+    std::vector<std::vector<uint8_t>> midiInLastBlock;
+    std::optional<std::vector<uint8_t>> rawControlInput;
+    std::vector<uint8_t> bytesAfterControlInput;
+    std::vector<uint64_t> rawControlBuffer;
+    bool controlInputConnected = false;
 
     SavedLv2State* storing = nullptr;
     std::map<LV2_URID, std::pair<LV2_URID, std::string>> restoring;
