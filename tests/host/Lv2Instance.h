@@ -168,13 +168,17 @@ public:
         bytesAfterControlInput = std::move (bytesAfter);
     }
 
+    // The room the host gives the output sequence's body, at most the buffer's (as the atom
+    // specification has it, the host writes it into the sequence's size).
+    void setOutputCapacity (uint32_t bytes) { outputCapacity = std::min (bytes, maximumOutputCapacity); }
+
     // Runs one block and returns the values the plug-in reported in it, by parameter id.
     std::map<juce::String, ReportedValue> run (uint32_t numSamples)
     {
         writeControlInput();
 
         auto* out = reinterpret_cast<LV2_Atom_Sequence*> (controlOutput.data());
-        out->atom.size = static_cast<uint32_t> (controlOutput.size() * sizeof (controlOutput[0]) - sizeof (LV2_Atom));
+        out->atom.size = outputCapacity;
         out->atom.type = map (LV2_ATOM__Chunk);
 
         module.descriptor->run (handle, numSamples);
@@ -182,6 +186,11 @@ public:
     }
 
     bool lastBlockSaidTheStateChanged() const { return stateChangedInLastBlock; }
+
+    // Whether every event of the last block's output lay whole inside its sequence, which lay
+    // inside the room the host gave it; the values and MIDI events are those read up to the first
+    // that did not.
+    bool lastOutputWasWhole() const { return outputWasWhole; }
 
     // The MIDI events of the last block's output, each as its bytes.
     const std::vector<std::vector<uint8_t>>& lastBlocksMidi() const { return midiInLastBlock; }
@@ -311,8 +320,21 @@ private:
         if (out->atom.type != map (LV2_ATOM__Sequence))
             return values;
 
-        for (auto* event = lv2_atom_sequence_begin (&out->body); ! lv2_atom_sequence_is_end (&out->body, out->atom.size, event); event = lv2_atom_sequence_next (event))
+        outputWasWhole = out->atom.size <= outputCapacity && out->atom.size >= sizeof (LV2_Atom_Sequence_Body);
+        const auto size = outputWasWhole ? size_t { out->atom.size } : size_t { 0 };
+
+        for (auto offset = sizeof (LV2_Atom_Sequence_Body); offset < size;)
         {
+            const auto* event = reinterpret_cast<const LV2_Atom_Event*> (reinterpret_cast<const uint8_t*> (&out->body) + offset);
+
+            if (size - offset < sizeof (LV2_Atom_Event) || event->body.size > size - offset - sizeof (LV2_Atom_Event))
+            {
+                outputWasWhole = false;
+                break;
+            }
+
+            offset += sizeof (LV2_Atom_Event) + lv2_atom_pad_size (event->body.size);
+
             if (event->body.type == map (LV2_MIDI__MidiEvent))
             {
                 const auto* data = reinterpret_cast<const uint8_t*> (event + 1);
@@ -369,6 +391,9 @@ private:
     // 64-bit words, so the sequences are aligned as the atom functions expect.
     std::vector<uint64_t> controlInput = std::vector<uint64_t> (2048);
     std::vector<uint64_t> controlOutput = std::vector<uint64_t> (2048);
+    static constexpr uint32_t maximumOutputCapacity = 2048 * sizeof (uint64_t) - sizeof (LV2_Atom);
+    uint32_t outputCapacity = maximumOutputCapacity;
+    bool outputWasWhole = true;
     float latencyValue = 0.0f, freeWheelingValue = 0.0f, enabledValue = 1.0f;
     std::vector<float> audio[4];
     bool stateChangedInLastBlock = false;

@@ -421,17 +421,29 @@ TEST_F (Lv2HostileControlInput, PatchSetAndPatchGetAreReadInEveryObjectType)
 }
 
 // jalv sends the frame and speed alone while the transport has no bar and beat; other hosts
-// send fewer keys still, or an empty position.
-TEST_F (Lv2HostileControlInput, ATransportLeavingKeysOutIsRead)
+// send fewer keys still, or an empty position, and any key in any numeric type: one that holds no
+// integer where the framework wants one is left out.
+TEST_F (Lv2HostileControlInput, ATransportWithKeysLeftOutOrOutOfRangeIsRead)
 {
     instance.run (256);
     const auto position = instance.map (LV2_TIME__Position);
     const auto floatType = instance.map (LV2_ATOM__Float);
+    const auto doubleType = instance.map (LV2_ATOM__Double);
+    const auto doubleProperty = [&] (const char* key, double value) { return property (instance.map (key), sizeof (double), doubleType, AtomBytes().add (value)); };
 
     const AtomBytes positions[] {
         {},
         floatProperty (instance.map (LV2_TIME__beatsPerMinute), floatType, 140.0f),
         AtomBytes().then (property (instance.map (LV2_TIME__frame), sizeof (int64_t), instance.map (LV2_ATOM__Long), AtomBytes().add (int64_t { 48000 }))).then (floatProperty (instance.map (LV2_TIME__speed), floatType, 1.0f)),
+        AtomBytes()
+            .then (floatProperty (instance.map (LV2_TIME__beatsPerBar), floatType, std::numeric_limits<float>::quiet_NaN()))
+            .then (floatProperty (instance.map (LV2_TIME__beatUnit), floatType, 1.0e20f))
+            .then (doubleProperty (LV2_TIME__bar, 1.0e300))
+            .then (doubleProperty (LV2_TIME__frame, -std::numeric_limits<double>::infinity())),
+        AtomBytes()
+            .then (floatProperty (instance.map (LV2_TIME__beatsPerBar), floatType, 3.0e9f))
+            .then (doubleProperty (LV2_TIME__beatUnit, 2147483648.0))
+            .then (doubleProperty (LV2_TIME__frame, 9.3e18)),
     };
 
     for (const auto& keys : positions)
@@ -440,6 +452,46 @@ TEST_F (Lv2HostileControlInput, ATransportLeavingKeysOutIsRead)
         instance.run (256);
         instance.addPatchGet();
         expectValues (instance.run (256), 120.0, true, instance);
+    }
+}
+
+// The description asks hosts for 8336-byte buffers, which a control input full of MIDI echoed back
+// overfills. An event that finds no room is left out whole: a host walks the output by the sizes
+// in it, and one that claims bytes never written takes it past the sequence.
+TEST_F (Lv2HostileControlInput, TheOutputHoldsOnlyWholeEvents)
+{
+    const std::vector<uint8_t> messages[] {
+        { 0xf8 },
+        { 0xc0, 0x05 },
+        { 0x90, 0x40, 0x7f },
+        { 0xf0, 1, 2, 3, 4, 5, 6, 7, 8, 0xf7 },
+    };
+
+    for (const auto& message : messages)
+    {
+        SCOPED_TRACE (::testing::PrintToString (message));
+        Lv2Instance fresh;
+        ASSERT_TRUE (fresh.isValid());
+        fresh.connectAll();
+        fresh.activate();
+        fresh.setOutputCapacity (8336 - sizeof (LV2_Atom));
+
+        const auto midiEvent = event (fresh.map (LV2_MIDI__MidiEvent), AtomBytes { message });
+        AtomBytes events;
+
+        while (events.data.size() + midiEvent.data.size() <= 8192 - sizeof (LV2_Atom_Sequence_Body))
+            events.then (midiEvent);
+
+        // The first block tells the values too, later ones the MIDI alone.
+        for (int block = 0; block < 2; ++block)
+        {
+            fresh.setControlInputBody (sequenceOf (events).data);
+            fresh.run (256);
+            EXPECT_TRUE (fresh.lastOutputWasWhole()) << "block " << block;
+
+            for (const auto& echoed : fresh.lastBlocksMidi())
+                ASSERT_EQ (echoed, message) << "block " << block;
+        }
     }
 }
 }
