@@ -21,12 +21,12 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include "support/Lv2Host.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -285,8 +285,8 @@ private:
             auto* bytes = reinterpret_cast<uint8_t*> (rawControlBuffer.data());
             const LV2_Atom header { static_cast<uint32_t> (rawControlInput->size()), map (LV2_ATOM__Sequence) };
             std::memcpy (bytes, &header, sizeof (header));
-            std::memcpy (bytes + sizeof (header), rawControlInput->data(), rawControlInput->size());
-            std::memcpy (bytes + sizeof (header) + rawControlInput->size(), bytesAfterControlInput.data(), bytesAfterControlInput.size());
+            const auto end = std::copy (rawControlInput->begin(), rawControlInput->end(), bytes + sizeof (header));
+            std::copy (bytesAfterControlInput.begin(), bytesAfterControlInput.end(), end);
             module.descriptor->connect_port (handle, controlIn, rawControlBuffer.data());
             rawControlInput.reset();
             return;
