@@ -9,84 +9,30 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wcast-align", "-Wsign-conversion", "-Wzer
 #include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
+#include <lv2/midi/midi.h>
 #include <lv2/options/options.h>
 #include <lv2/parameters/parameters.h>
 #include <lv2/patch/patch.h>
 #include <lv2/state/state.h>
+#include <lv2/time/time.h>
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
+#include "support/Lv2Host.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
-// The ports as the bundle's description numbers them (tests/lv2/check_bundle.py checks it).
-enum Port : uint32_t
-{
-    audioIn1,
-    audioIn2,
-    audioOut1,
-    audioOut2,
-    controlIn,
-    controlOut,
-    latency,
-    freeWheeling,
-    enabled,
-    numPorts
-};
-
-class UridMap
-{
-public:
-    LV2_URID map (const char* uri)
-    {
-        const std::scoped_lock lock (mutex);
-        const auto [entry, added] = ids.emplace (uri, static_cast<LV2_URID> (uris.size() + 1));
-
-        if (added)
-            uris.push_back (uri);
-
-        return entry->second;
-    }
-
-    std::string unmap (LV2_URID urid)
-    {
-        const std::scoped_lock lock (mutex);
-        return urid >= 1 && urid <= uris.size() ? uris[urid - 1] : std::string();
-    }
-
-    LV2_URID_Map feature { this, [] (LV2_URID_Map_Handle handle, const char* uri) { return static_cast<UridMap*> (handle)->map (uri); } };
-
-private:
-    std::mutex mutex;
-    std::map<std::string, LV2_URID> ids;
-    std::vector<std::string> uris;
-};
-
 // A saved state as a host keeps it: each value by its key's URI, with its type's URI and bytes.
 using SavedLv2State = std::map<std::string, std::pair<std::string, std::string>>;
-
-// An option's value as the host lays it out: its type, its size in bytes and those bytes.
-struct OptionValue
-{
-    const char* type;
-    std::vector<char> bytes;
-
-    template <typename T>
-    static OptionValue of (const char* type, T value)
-    {
-        std::vector<char> bytes (sizeof (T));
-        std::memcpy (bytes.data(), &value, sizeof (T));
-        return { type, std::move (bytes) };
-    }
-};
 
 // A value the plug-in reported with patch:Set: its atom type and the number it carries.
 struct ReportedValue
@@ -95,27 +41,14 @@ struct ReportedValue
     double value;
 };
 
-class Lv2Module
+// The bundle under test's library.
+class Lv2Module : public Lv2Library
 {
 public:
     Lv2Module()
+        : Lv2Library (bundleUnderTest().path.toStdString())
     {
-        for (const auto& file : juce::File (bundleUnderTest().path).findChildFiles (juce::File::findFiles, false, "*.so"))
-            if (library.open (file.getFullPathName()))
-                break;
-
-        if (auto* entry = reinterpret_cast<LV2_Descriptor_Function> (library.getFunction ("lv2_descriptor")))
-            descriptor = entry (0);
-
-        if (auto* entry = reinterpret_cast<LV2UI_DescriptorFunction> (library.getFunction ("lv2ui_descriptor")))
-            editor = entry (0);
     }
-
-    const LV2_Descriptor* descriptor = nullptr;
-    const LV2UI_Descriptor* editor = nullptr;
-
-private:
-    juce::DynamicLibrary library;
 };
 
 // One plug-in instance with its features, ports and buffers, run a block at a time.
@@ -182,6 +115,7 @@ public:
 
     void connect (Port port)
     {
+        controlInputConnected = controlInputConnected || port == controlIn;
         module.descriptor->connect_port (handle, port, bufferFor (port));
     }
 
@@ -225,13 +159,26 @@ public:
         });
     }
 
+    // The next block's control input as the bytes of its atom:Sequence body, the sizes inside as
+    // the caller wrote them, and what the host's buffer holds past the sequence (a host reusing
+    // its buffer leaves an earlier block's bytes there).
+    void setControlInputBody (std::vector<uint8_t> body, std::vector<uint8_t> bytesAfter = {})
+    {
+        rawControlInput = std::move (body);
+        bytesAfterControlInput = std::move (bytesAfter);
+    }
+
+    // The room the host gives the output sequence's body, at most the buffer's (as the atom
+    // specification has it, the host writes it into the sequence's size).
+    void setOutputCapacity (uint32_t bytes) { outputCapacity = std::min (bytes, maximumOutputCapacity); }
+
     // Runs one block and returns the values the plug-in reported in it, by parameter id.
     std::map<juce::String, ReportedValue> run (uint32_t numSamples)
     {
         writeControlInput();
 
         auto* out = reinterpret_cast<LV2_Atom_Sequence*> (controlOutput.data());
-        out->atom.size = static_cast<uint32_t> (controlOutput.size() * sizeof (controlOutput[0]) - sizeof (LV2_Atom));
+        out->atom.size = outputCapacity;
         out->atom.type = map (LV2_ATOM__Chunk);
 
         module.descriptor->run (handle, numSamples);
@@ -239,6 +186,14 @@ public:
     }
 
     bool lastBlockSaidTheStateChanged() const { return stateChangedInLastBlock; }
+
+    // Whether every event of the last block's output lay whole inside its sequence, which lay
+    // inside the room the host gave it; the values and MIDI events are those read up to the first
+    // that did not.
+    bool lastOutputWasWhole() const { return outputWasWhole; }
+
+    // The MIDI events of the last block's output, each as its bytes.
+    const std::vector<std::vector<uint8_t>>& lastBlocksMidi() const { return midiInLastBlock; }
 
     std::vector<float>& channel (Port port) { return audio[static_cast<size_t> (port)]; }
 
@@ -322,6 +277,24 @@ private:
 
     void writeControlInput()
     {
+        if (rawControlInput.has_value() && controlInputConnected)
+        {
+            // A buffer of just the size, so that a read past it is one past the host's memory.
+            const auto total = sizeof (LV2_Atom) + rawControlInput->size() + bytesAfterControlInput.size();
+            rawControlBuffer.assign ((total + sizeof (uint64_t) - 1) / sizeof (uint64_t), 0);
+            auto* bytes = reinterpret_cast<uint8_t*> (rawControlBuffer.data());
+            const LV2_Atom header { static_cast<uint32_t> (rawControlInput->size()), map (LV2_ATOM__Sequence) };
+            std::memcpy (bytes, &header, sizeof (header));
+            const auto end = std::copy (rawControlInput->begin(), rawControlInput->end(), bytes + sizeof (header));
+            std::copy (bytesAfterControlInput.begin(), bytesAfterControlInput.end(), end);
+            module.descriptor->connect_port (handle, controlIn, rawControlBuffer.data());
+            rawControlInput.reset();
+            return;
+        }
+
+        if (controlInputConnected)
+            module.descriptor->connect_port (handle, controlIn, controlInput.data());
+
         lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (controlInput.data()), controlInput.size() * sizeof (controlInput[0]));
         LV2_Atom_Forge_Frame sequence;
         lv2_atom_forge_sequence_head (&forge, &sequence, 0);
@@ -340,14 +313,34 @@ private:
     {
         std::map<juce::String, ReportedValue> values;
         stateChangedInLastBlock = false;
+        midiInLastBlock.clear();
 
         const auto* out = reinterpret_cast<const LV2_Atom_Sequence*> (controlOutput.data());
 
         if (out->atom.type != map (LV2_ATOM__Sequence))
             return values;
 
-        for (auto* event = lv2_atom_sequence_begin (&out->body); ! lv2_atom_sequence_is_end (&out->body, out->atom.size, event); event = lv2_atom_sequence_next (event))
+        outputWasWhole = out->atom.size <= outputCapacity && out->atom.size >= sizeof (LV2_Atom_Sequence_Body);
+        const auto size = outputWasWhole ? size_t { out->atom.size } : size_t { 0 };
+
+        for (auto offset = sizeof (LV2_Atom_Sequence_Body); offset < size;)
         {
+            const auto* event = reinterpret_cast<const LV2_Atom_Event*> (reinterpret_cast<const uint8_t*> (&out->body) + offset);
+
+            if (size - offset < sizeof (LV2_Atom_Event) || event->body.size > size - offset - sizeof (LV2_Atom_Event))
+            {
+                outputWasWhole = false;
+                break;
+            }
+
+            offset += sizeof (LV2_Atom_Event) + lv2_atom_pad_size (event->body.size);
+
+            if (event->body.type == map (LV2_MIDI__MidiEvent))
+            {
+                const auto* data = reinterpret_cast<const uint8_t*> (event + 1);
+                midiInLastBlock.emplace_back (data, data + event->body.size);
+            }
+
             if (event->body.type != forge.Object)
                 continue;
 
@@ -398,9 +391,17 @@ private:
     // 64-bit words, so the sequences are aligned as the atom functions expect.
     std::vector<uint64_t> controlInput = std::vector<uint64_t> (2048);
     std::vector<uint64_t> controlOutput = std::vector<uint64_t> (2048);
+    static constexpr uint32_t maximumOutputCapacity = 2048 * sizeof (uint64_t) - sizeof (LV2_Atom);
+    uint32_t outputCapacity = maximumOutputCapacity;
+    bool outputWasWhole = true;
     float latencyValue = 0.0f, freeWheelingValue = 0.0f, enabledValue = 1.0f;
     std::vector<float> audio[4];
     bool stateChangedInLastBlock = false;
+    std::vector<std::vector<uint8_t>> midiInLastBlock;
+    std::optional<std::vector<uint8_t>> rawControlInput;
+    std::vector<uint8_t> bytesAfterControlInput;
+    std::vector<uint64_t> rawControlBuffer;
+    bool controlInputConnected = false;
 
     SavedLv2State* storing = nullptr;
     std::map<LV2_URID, std::pair<LV2_URID, std::string>> restoring;

@@ -2,6 +2,7 @@
 // the options, features, ports and messages are the host's, so cases a host library would not
 // make (Audacity's options, unconnected ports) can be made here.
 #include "Lv2Instance.h"
+#include "support/HangWatchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +240,258 @@ TEST_F (Lv2ParameterValues, ADamagedStateLeavesTheValuesAndTellsThem)
         SCOPED_TRACE (text);
         instance.restoreState ({ { stateKey, { LV2_ATOM__String, std::string (text) + '\0' } } });
         expectValues (instance.run (256), 88.5, true, instance);
+    }
+}
+
+// Atoms laid out a field at a time, so that every size in them is whatever a case needs.
+struct AtomBytes
+{
+    template <typename T>
+    AtomBytes& add (T value)
+    {
+        const auto* bytes = reinterpret_cast<const uint8_t*> (&value);
+        data.insert (data.end(), bytes, bytes + sizeof (T));
+        return *this;
+    }
+
+    AtomBytes& then (const AtomBytes& more)
+    {
+        data.insert (data.end(), more.data.begin(), more.data.end());
+        return *this;
+    }
+
+    AtomBytes& padded()
+    {
+        data.resize ((data.size() + 7) & ~size_t { 7 });
+        return *this;
+    }
+
+    // The first count bytes, and the ones after them.
+    std::vector<uint8_t> first (size_t count) const { return { data.begin(), data.begin() + static_cast<std::ptrdiff_t> (count) }; }
+    std::vector<uint8_t> after (size_t count) const { return { data.begin() + static_cast<std::ptrdiff_t> (count), data.end() }; }
+
+    std::vector<uint8_t> data;
+};
+
+AtomBytes property (uint32_t key, uint32_t size, uint32_t type, const AtomBytes& body)
+{
+    return AtomBytes().add (key).add (uint32_t { 0 }).add (size).add (type).then (body).padded();
+}
+
+AtomBytes floatProperty (uint32_t key, uint32_t type, float value)
+{
+    return property (key, sizeof (float), type, AtomBytes().add (value));
+}
+
+// An object's body: its id and type, then its properties.
+AtomBytes objectBody (uint32_t objectType, const AtomBytes& properties)
+{
+    return AtomBytes().add (uint32_t { 0 }).add (objectType).then (properties);
+}
+
+AtomBytes event (uint32_t size, uint32_t type, const AtomBytes& body, int64_t frames = 0)
+{
+    return AtomBytes().add (frames).add (size).add (type).then (body).padded();
+}
+
+AtomBytes event (uint32_t type, const AtomBytes& body)
+{
+    return event (static_cast<uint32_t> (body.data.size()), type, body);
+}
+
+// A sequence's body: its time unit and padding, then its events.
+AtomBytes sequenceOf (const AtomBytes& events)
+{
+    return AtomBytes().add (uint32_t { 0 }).add (uint32_t { 0 }).then (events);
+}
+
+// What a host sends to set a parameter, with the property and value as the framework's editor
+// writes them.
+AtomBytes manualBpmPatchSet (Lv2Instance& instance, float bpm, const char* objectType = LV2_ATOM__Object)
+{
+    const auto properties = AtomBytes()
+                                .then (property (instance.map (LV2_PATCH__property), sizeof (LV2_URID), instance.map (LV2_ATOM__URID), AtomBytes().add (instance.map (Lv2Instance::parameterUri ("manualBpm").toRawUTF8()))))
+                                .then (floatProperty (instance.map (LV2_PATCH__value), instance.map (LV2_ATOM__Float), bpm));
+    return event (instance.map (objectType), objectBody (instance.map (LV2_PATCH__Set), properties));
+}
+
+// The sizes in a host's control input are the host's to get right, but no size inside it may
+// take the plug-in outside the sequence, or keep it reading one place for ever: an event, an
+// object or a property that does not fit where it lies is skipped. Each case sets or hides a
+// tempo where only a read past what it should read would find it.
+using Lv2HostileControlInput = Lv2ParameterValues;
+
+TEST_F (Lv2HostileControlInput, AnEventRunningPastItsSequenceIsSkipped)
+{
+    instance.run (256);
+
+    const auto whole = manualBpmPatchSet (instance, 55.0f);
+    const auto headerAndPropertyOfTheObject = sizeof (LV2_Atom_Event) + sizeof (LV2_Atom_Object_Body) + 24;
+    const auto midi = instance.map (LV2_MIDI__MidiEvent);
+
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> sequence, bytesAfter;
+    };
+
+    const Case cases[] {
+        { "a patch:Set whose value lies past the sequence", sequenceOf (AtomBytes().add (whole.first (headerAndPropertyOfTheObject))).data, whole.after (headerAndPropertyOfTheObject) },
+        { "a sequence ending inside an event's header", sequenceOf (AtomBytes().add (whole.first (8))).data, whole.after (8) },
+        { "a sequence ending inside its own header", AtomBytes().add (uint32_t { 0 }).data, AtomBytes().add (uint32_t { 0 }).then (whole).data },
+        { "a system-exclusive MIDI event of more bytes than the sequence holds",
+          sequenceOf (AtomBytes().add (int64_t { 0 }).add (uint32_t { 64 }).add (midi).add (uint8_t { 0xf0 }).add (uint8_t { 1 }).add (uint8_t { 2 })).data,
+          AtomBytes().add (uint8_t { 3 }).add (uint8_t { 0xf7 }).padded().data },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        instance.setControlInputBody (c.sequence, c.bytesAfter);
+        instance.run (256);
+
+        for (const auto& message : instance.lastBlocksMidi())
+            EXPECT_EQ (std::count (message.begin(), message.end(), 0xf7), 0) << "a MIDI event read past its sequence";
+
+        instance.addPatchGet();
+        expectValues (instance.run (256), 120.0, true, instance);
+    }
+}
+
+TEST_F (Lv2HostileControlInput, AnObjectIsReadOnlyAsFarAsItsSizeGoes)
+{
+    instance.run (256);
+
+    const auto floatType = instance.map (LV2_ATOM__Float);
+    const auto patchProperty = property (instance.map (LV2_PATCH__property), sizeof (LV2_URID), instance.map (LV2_ATOM__URID), AtomBytes().add (instance.map (Lv2Instance::parameterUri ("manualBpm").toRawUTF8())));
+    const auto patchSet = instance.map (LV2_PATCH__Set);
+    const auto object = instance.map (LV2_ATOM__Object);
+
+    // The step past a property of 2^32 - 16 bytes wraps to zero in 32-bit arithmetic.
+    const auto wrappingValue = AtomBytes().add (instance.map (LV2_PATCH__value)).add (uint32_t { 0 }).add (uint32_t { 0xfffffff0 }).add (floatType).add (55.0f).padded();
+
+    // The value's header ends the object, its number is the next event's first bytes.
+    const auto valueHeaderOnly = AtomBytes().add (instance.map (LV2_PATCH__value)).add (uint32_t { 0 }).add (uint32_t { sizeof (float) }).add (floatType);
+    const auto nextEventsTimeIs55 = AtomBytes().add (55.0f).add (uint32_t { 0 }).add (uint32_t { 0 }).add (uint32_t { 0 });
+
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> sequence, bytesAfter;
+    };
+
+    const Case cases[] {
+        { "a patch:Set value of 2^32 - 16 bytes", sequenceOf (event (object, objectBody (patchSet, AtomBytes().then (patchProperty).then (wrappingValue)))).data, {} },
+        { "a time:Position value of 2^32 - 16 bytes",
+          sequenceOf (event (object, objectBody (instance.map (LV2_TIME__Position), AtomBytes().then (floatProperty (instance.map (LV2_TIME__beatsPerMinute), floatType, 140.0f)).add (instance.map (LV2_TIME__speed)).add (uint32_t { 0 }).add (uint32_t { 0xfffffff0 }).add (floatType).add (1.0f).padded()))).data,
+          {} },
+        { "a patch:Set value whose number lies past the object",
+          sequenceOf (event (object, objectBody (patchSet, AtomBytes().then (patchProperty).then (valueHeaderOnly))).then (nextEventsTimeIs55)).data,
+          {} },
+        { "a patch:Set whose object has no room for its type", sequenceOf (event (0, object, {})).data, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const HangWatchdog watchdog (c.what, 60);
+        instance.setControlInputBody (c.sequence, c.bytesAfter);
+        instance.run (256);
+
+        instance.addPatchGet();
+        expectValues (instance.run (256), 120.0, true, instance);
+    }
+}
+
+// The atom specification makes atom:Blank and atom:Resource deprecated kinds of atom:Object,
+// which older hosts still send: each is read as an object, whatever it carries.
+TEST_F (Lv2HostileControlInput, PatchSetAndPatchGetAreReadInEveryObjectType)
+{
+    instance.run (256);
+    float bpm = 60.0f;
+
+    for (const auto* type : { LV2_ATOM__Object, LV2_ATOM__Blank, LV2_ATOM__Resource })
+    {
+        SCOPED_TRACE (type);
+        bpm += 10.0f;
+        const auto patchGet = event (instance.map (type), objectBody (instance.map (LV2_PATCH__Get), {}));
+        instance.setControlInputBody (sequenceOf (AtomBytes().then (manualBpmPatchSet (instance, bpm, type)).then (patchGet)).data);
+        expectValues (instance.run (256), bpm, true, instance);
+    }
+}
+
+// jalv sends the frame and speed alone while the transport has no bar and beat; other hosts
+// send fewer keys still, or an empty position, and any key in any numeric type: one that holds no
+// integer where the framework wants one is left out.
+TEST_F (Lv2HostileControlInput, ATransportWithKeysLeftOutOrOutOfRangeIsRead)
+{
+    instance.run (256);
+    const auto position = instance.map (LV2_TIME__Position);
+    const auto floatType = instance.map (LV2_ATOM__Float);
+    const auto doubleType = instance.map (LV2_ATOM__Double);
+    const auto doubleProperty = [&] (const char* key, double value) { return property (instance.map (key), sizeof (double), doubleType, AtomBytes().add (value)); };
+
+    const AtomBytes positions[] {
+        {},
+        floatProperty (instance.map (LV2_TIME__beatsPerMinute), floatType, 140.0f),
+        AtomBytes().then (property (instance.map (LV2_TIME__frame), sizeof (int64_t), instance.map (LV2_ATOM__Long), AtomBytes().add (int64_t { 48000 }))).then (floatProperty (instance.map (LV2_TIME__speed), floatType, 1.0f)),
+        AtomBytes()
+            .then (floatProperty (instance.map (LV2_TIME__beatsPerBar), floatType, std::numeric_limits<float>::quiet_NaN()))
+            .then (floatProperty (instance.map (LV2_TIME__beatUnit), floatType, 1.0e20f))
+            .then (doubleProperty (LV2_TIME__bar, 1.0e300))
+            .then (doubleProperty (LV2_TIME__frame, -std::numeric_limits<double>::infinity())),
+        AtomBytes()
+            .then (floatProperty (instance.map (LV2_TIME__beatsPerBar), floatType, 3.0e9f))
+            .then (doubleProperty (LV2_TIME__beatUnit, 2147483648.0))
+            .then (doubleProperty (LV2_TIME__frame, 9.3e18)),
+    };
+
+    for (const auto& keys : positions)
+    {
+        instance.setControlInputBody (sequenceOf (event (instance.map (LV2_ATOM__Object), objectBody (position, keys))).data);
+        instance.run (256);
+        instance.addPatchGet();
+        expectValues (instance.run (256), 120.0, true, instance);
+    }
+}
+
+// The description asks hosts for 8336-byte buffers, which a control input full of MIDI echoed back
+// overfills. An event that finds no room is left out whole: a host walks the output by the sizes
+// in it, and one that claims bytes never written takes it past the sequence.
+TEST_F (Lv2HostileControlInput, TheOutputHoldsOnlyWholeEvents)
+{
+    const std::vector<uint8_t> messages[] {
+        { 0xf8 },
+        { 0xc0, 0x05 },
+        { 0x90, 0x40, 0x7f },
+        { 0xf0, 1, 2, 3, 4, 5, 6, 7, 8, 0xf7 },
+    };
+
+    for (const auto& message : messages)
+    {
+        SCOPED_TRACE (::testing::PrintToString (message));
+        Lv2Instance fresh;
+        ASSERT_TRUE (fresh.isValid());
+        fresh.connectAll();
+        fresh.activate();
+        fresh.setOutputCapacity (8336 - sizeof (LV2_Atom));
+
+        const auto midiEvent = event (fresh.map (LV2_MIDI__MidiEvent), AtomBytes { message });
+        AtomBytes events;
+
+        while (events.data.size() + midiEvent.data.size() <= 8192 - sizeof (LV2_Atom_Sequence_Body))
+            events.then (midiEvent);
+
+        // The first block tells the values too, later ones the MIDI alone.
+        for (int block = 0; block < 2; ++block)
+        {
+            fresh.setControlInputBody (sequenceOf (events).data);
+            fresh.run (256);
+            EXPECT_TRUE (fresh.lastOutputWasWhole()) << "block " << block;
+
+            for (const auto& echoed : fresh.lastBlocksMidi())
+                ASSERT_EQ (echoed, message) << "block " << block;
+        }
     }
 }
 }
