@@ -83,13 +83,22 @@ TEST (FrameworkFixes, Base64TheFrameworkWritesStillDecodes)
         juce::MemoryBlock decoded;
         ASSERT_TRUE (decoded.fromBase64Encoding (original.toBase64Encoding()));
         ASSERT_EQ (decoded.getSize(), original.getSize());
-
-        // The framework compares empty blocks by a memcmp of null pointers, which UBSan reports.
-        if (size > 0)
-        {
-            EXPECT_EQ (decoded, original);
-        }
+        EXPECT_EQ (decoded, original);
     }
+}
+
+// An empty block's data is a null pointer, which the comparison handed to memcmp: undefined
+// behaviour, which stops the sanitizer builds.
+TEST (FrameworkFixes, EmptyMemoryBlocksCompareEqual)
+{
+    const juce::MemoryBlock empty;
+    const char* const nothing = nullptr;
+
+    EXPECT_EQ (empty, juce::MemoryBlock());
+    EXPECT_TRUE (empty.matches (nothing, 0));
+    EXPECT_TRUE (empty.matches ("", 0));
+    EXPECT_NE (empty, juce::MemoryBlock ("a", 1));
+    EXPECT_FALSE (juce::MemoryBlock ("a", 1).matches ("b", 1));
 }
 
 struct BinaryTree
