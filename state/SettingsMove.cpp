@@ -46,9 +46,7 @@ std::optional<juce::MemoryBlock> readSmallFile (const fs::path& path)
     if (fd < 0)
         return std::nullopt;
 
-    struct stat info
-    {
-    };
+    struct stat info = {};
     std::optional<juce::MemoryBlock> bytes;
 
     if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && static_cast<size_t> (info.st_size) <= maximumXmlBytes)
@@ -90,8 +88,9 @@ std::optional<juce::MemoryBlock> readSmallFile (const fs::path& path)
 bool isCutOffCopyOf (const fs::path& path, const juce::MemoryBlock& earlierBytes)
 {
     const auto bytes = readSmallFile (path);
+    // An empty block has no data to compare, and memcmp must not be handed its null pointer.
     return bytes.has_value() && bytes->getSize() < earlierBytes.getSize()
-           && std::memcmp (bytes->getData(), earlierBytes.getData(), bytes->getSize()) == 0;
+           && (bytes->isEmpty() || std::memcmp (bytes->getData(), earlierBytes.getData(), bytes->getSize()) == 0);
 }
 
 // The earlier file's folder goes once nothing else is in it, unless it is a link: a link to a
@@ -168,13 +167,9 @@ bool copyWhole (const fs::path& source, const fs::path& target, const juce::Memo
     if (fd < 0)
         return false;
 
-    struct stat info
-    {
-    };
+    struct stat info = {};
     auto written = ::stat (source.c_str(), &info) == 0 && ::fchmod (fd, info.st_mode & 0777) == 0 && writer (fd, bytes) && ::fsync (fd) == 0;
-    struct stat copy
-    {
-    };
+    struct stat copy = {};
     written = ::fstat (fd, &copy) == 0 && written;
     written = ::close (fd) == 0 && written;
 
@@ -189,9 +184,7 @@ bool copyWhole (const fs::path& source, const fs::path& target, const juce::Memo
         return true;
 
     // Ours, and not what it should be: it must not hide the earlier file.
-    struct stat now
-    {
-    };
+    struct stat now = {};
 
     if (::stat (target.c_str(), &now) == 0 && now.st_ino == copy.st_ino && now.st_dev == copy.st_dev)
         ::unlink (target.c_str());

@@ -322,19 +322,24 @@ struct SettingsPlaceElsewhere : SettingsPlace
 
 TEST_F (SettingsPlaceElsewhere, APlainFileIsCopiedWholeThenRemoved)
 {
-    write (earlier(), sizeText);
-    ::chmod (earlier().getFullPathName().toRawUTF8(), 0600);
-
-    EXPECT_EQ (EditorSettings::settingsFilePlace (EditorSettings::makeSettingsOptions()), place());
-    EXPECT_EQ (place().loadFileAsString(), sizeText);
-    EXPECT_FALSE (earlierFolder().exists());
-    EXPECT_TRUE (strays (place().getParentDirectory()).isEmpty());
-
-    struct stat info
+    // An empty file too: its bytes are compared with what was read back as well.
+    for (const auto* text : { sizeText, "" })
     {
-    };
-    ASSERT_EQ (::stat (place().getFullPathName().toRawUTF8(), &info), 0);
-    EXPECT_EQ (info.st_mode & 0777, 0600u);
+        SCOPED_TRACE (text);
+        write (earlier(), text);
+        ::chmod (earlier().getFullPathName().toRawUTF8(), 0600);
+
+        EXPECT_EQ (EditorSettings::settingsFilePlace (EditorSettings::makeSettingsOptions()), place());
+        EXPECT_TRUE (place().existsAsFile());
+        EXPECT_EQ (place().loadFileAsString(), text);
+        EXPECT_FALSE (earlierFolder().exists());
+        EXPECT_TRUE (strays (place().getParentDirectory()).isEmpty());
+
+        struct stat info = {};
+        ASSERT_EQ (::stat (place().getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_EQ (info.st_mode & 0777, 0600u);
+        place().deleteFile();
+    }
 }
 
 TEST_F (SettingsPlaceElsewhere, OnAFullFileSystemTheEarlierFileStaysInUse)

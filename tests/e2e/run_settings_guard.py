@@ -378,6 +378,29 @@ def earlier_editor_file_taken_over(e2e):
     quits_when_asked(e2e)
 
 
+def earlier_editor_folder_behind_a_link(e2e):
+    # ~/Zarnith a link to a folder of the user's that holds other files too: the link, the folder and
+    # its files stay, and the size is read from and written to the file where it is.
+    size = DECLARATION + b'\n<PROPERTIES>\n  <VALUE name="editorWidth" val="1300"/>\n  <VALUE name="editorHeight" val="900"/>\n</PROPERTIES>\n'
+    e2e.s.stop_app()
+    e2e.s.fresh_home()
+    real = os.path.join(e2e.s.home, "sync", "Zarnith")
+    os.makedirs(real)
+    with open(os.path.join(real, "Orbivex.settings"), "wb") as f:
+        f.write(size)
+    with open(os.path.join(real, "notes.txt"), "wb") as f:
+        f.write(b"other")
+    os.symlink(real, os.path.join(e2e.s.home, "Zarnith"))
+    e2e.s.start_app()
+    e2e.attach((1300, 900), "taken-over-behind-a-link")
+    link = os.path.join(e2e.s.home, "Zarnith")
+    if not os.path.islink(link) or read_bytes(os.path.join(link, "notes.txt")) != b"other":
+        raise CheckFailed("~/Zarnith or the other file in it is gone")
+    e2e.resize()
+    expect_still_a_link(settings_path(e2e.s, EDITOR_FOLDER), os.path.join(real, "Orbivex.settings"), size)
+    quits_when_asked(e2e)
+
+
 def settings_cases(e2e):
     for index, (what, data) in enumerate(DAMAGED):
         e2e.check("damaged: %s" % what, damaged_case(e2e, data, index))
@@ -396,6 +419,7 @@ def settings_cases(e2e):
     e2e.check("the framework's file as a link is written through it", lambda: framework_file_behind_a_link(e2e))
     e2e.check("the editor's file as a link is written through it", lambda: editor_file_behind_a_link(e2e))
     e2e.check("the editor's file in ~/Zarnith is taken over with its size", lambda: earlier_editor_file_taken_over(e2e))
+    e2e.check("a linked ~/Zarnith and its other files stay", lambda: earlier_editor_folder_behind_a_link(e2e))
 
 
 if __name__ == "__main__":

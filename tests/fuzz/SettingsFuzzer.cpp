@@ -72,6 +72,17 @@ void writeInput (const juce::File& place, std::string_view bytes)
 std::unique_ptr<juce::PropertiesFile> openAsTheProgramDoes (const juce::File& place, const juce::PropertiesFile::Options& options, std::string_view bytes)
 {
     const auto passes = frameworkCanReadSettings (place);
+
+    // What docs/packaging.md counts as damage, or not, told without the guard.
+    const auto damaged = bytes.size() > maximumXmlBytes || bytes.find ('\0') != std::string_view::npos
+                         || ! juce::CharPointer_UTF8::isValidString (bytes.data(), static_cast<int> (bytes.size()));
+
+    if (passes && damaged)
+        fail ("the guard passed a file the rules count as damaged");
+
+    if (! passes && bytes.find_first_not_of (" \t\r\n") == std::string_view::npos)
+        fail ("the guard refused a blank file");
+
     const auto file = settingsFileToOpen (place);
 
     if (! file.has_value())
