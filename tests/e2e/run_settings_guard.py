@@ -196,6 +196,23 @@ def good_file(e2e):
     expect_only_the_main_window(e2e)
 
 
+# The framework writes a value holding an element on one line when it reads the file: text, then an
+# element with one inside it, crashed the program at start.
+MIXED_AUDIO_SETUP = (
+    DECLARATION
+    + b'\n<PROPERTIES>\n  <VALUE name="audioSetup">\n    <DEVICESETUP> text\n<a><b/></a> more </DEVICESETUP>\n'
+    + b"  </VALUE>\n</PROPERTIES>\n"
+)
+
+
+def mixed_audio_setup(e2e):
+    start_with(e2e, {"Orbivex.settings": MIXED_AUDIO_SETUP}, "mixed-audio-setup")
+    if damaged_copies(e2e.s):
+        raise CheckFailed("a readable file was moved aside")
+    expect_defaults(e2e)
+    quietly_quits(e2e)
+
+
 def no_file(e2e):
     start_with(e2e, {}, "no-file")
     if damaged_copies(e2e.s):
@@ -407,6 +424,7 @@ def settings_cases(e2e):
     e2e.check("a second damaged file keeps the first", lambda: second_damaged_file(e2e))
     e2e.check("a good file is read and left alone", lambda: good_file(e2e))
     e2e.check("no file gives the defaults", lambda: no_file(e2e))
+    e2e.check("an audio set-up holding text, then an element in another, is read", lambda: mixed_audio_setup(e2e))
     for index, (what, data) in enumerate(EDITOR_DAMAGED):
         e2e.check("editor's file damaged: %s" % what, editor_damaged_case(e2e, data, index))
     for index, (folder, whose) in enumerate(((FRAMEWORK_FOLDER, "framework's"), (EDITOR_FOLDER, "editor's"))):
