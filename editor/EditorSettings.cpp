@@ -1,10 +1,9 @@
 #include "editor/EditorSettings.h"
 
 #include "editor/EditorLayout.h"
+#include "state/SettingsMove.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
-
-#include <filesystem>
 
 namespace
 {
@@ -23,58 +22,6 @@ juce::File configFolder()
 {
     const auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
     return configHome.startsWithChar ('/') ? juce::File (configHome) : juce::File ("~/.config");
-}
-
-std::filesystem::path pathOf (const juce::File& file) { return file.getFullPathName().toStdString(); }
-
-// Moves the file of an earlier version to its new place, whatever kind it is (the settings guard
-// judges it there); nothing happens once the new place holds anything.
-void takeOver (const juce::File& earlier, const juce::File& place)
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const auto source = pathOf (earlier);
-    const auto target = pathOf (place);
-
-    if (fs::exists (fs::symlink_status (target, error)) || ! fs::exists (fs::symlink_status (source, error)))
-        return;
-
-    fs::create_directories (target.parent_path(), error);
-    auto moved = false;
-
-    if (fs::is_symlink (fs::symlink_status (source, error)))
-    {
-        // A relative link would lead somewhere else from its new folder.
-        auto linked = fs::read_symlink (source, error);
-
-        if (error)
-            return;
-
-        if (linked.is_relative())
-            linked = (source.parent_path() / linked).lexically_normal();
-
-        fs::create_symlink (linked, target, error);
-        moved = ! error;
-    }
-    else
-    {
-        fs::rename (source, target, error);
-        moved = ! error;
-
-        // Another file system: a plain file of settings size is copied, anything else stays put.
-        if (error == std::errc::cross_device_link && fs::is_regular_file (fs::status (source, error))
-            && fs::file_size (source, error) <= 64 * 1024 && ! error)
-        {
-            fs::copy_file (source, target, error);
-            moved = ! error;
-        }
-    }
-
-    if (! moved)
-        return;
-
-    fs::remove (source, error);
-    fs::remove (source.parent_path(), error); // only when nothing else is in it
 }
 #endif
 }
@@ -107,10 +54,10 @@ juce::File EditorSettings::settingsFilePlace (const juce::PropertiesFile::Option
     // The framework's own rule for the folder name alone: ~/Zarnith.
     auto earlier = options;
     earlier.folderName = companyFolder;
-    takeOver (earlier.getDefaultFile(), place);
-#endif
-
+    return SettingsMove (earlier.getDefaultFile(), place).run();
+#else
     return place;
+#endif
 }
 
 int EditorSettings::maximumRestoredHeight()

@@ -14,8 +14,7 @@ struct EditorSettings
     static juce::PropertiesFile::Options makeSettingsOptions();
 
     // Where the settings file of those options lives. On Linux, a file earlier versions kept in
-    // ~/Zarnith is moved there first, once (a link stays a link to the same file), and the folder it
-    // leaves goes when nothing else is in it.
+    // ~/Zarnith is moved there first, once (SettingsMove); while it cannot be, that is the place.
     static juce::File settingsFilePlace (const juce::PropertiesFile::Options& options);
 
     // The tallest size restored on the main display; the plain maximum without one.

@@ -83,13 +83,44 @@ TEST (FrameworkFixes, Base64TheFrameworkWritesStillDecodes)
         juce::MemoryBlock decoded;
         ASSERT_TRUE (decoded.fromBase64Encoding (original.toBase64Encoding()));
         ASSERT_EQ (decoded.getSize(), original.getSize());
-
-        // The framework compares empty blocks by a memcmp of null pointers, which UBSan reports.
-        if (size > 0)
-        {
-            EXPECT_EQ (decoded, original);
-        }
+        EXPECT_EQ (decoded, original);
     }
+}
+
+// The framework's property files write every value that holds an element on one line when they
+// load; an element after text was written indented there, with line breaks of nothing.
+TEST (FrameworkFixes, AnElementAfterTextIsWrittenOnOneLine)
+{
+    const juce::String longValue ("a value long enough that a line written with indentation would wrap before it");
+
+    for (const auto& text : { juce::String ("<a>text<b><c/></b></a>"), "<a>text<b x=\"" + longValue + "\" y=\"" + longValue + "\"/></a>", juce::String ("<a><b/>text<c>more<d><e/></d></c></a>") })
+    {
+        SCOPED_TRACE (text);
+        const auto xml = juce::parseXML (text);
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()), text);
+    }
+
+    // Written with indentation, as a settings file is, it still reads back the same.
+    const auto xml = juce::parseXML ("<a>text<b><c/></b></a>");
+    ASSERT_NE (xml, nullptr);
+    const auto again = juce::parseXML (xml->toString (juce::XmlElement::TextFormat().withoutHeader()));
+    ASSERT_NE (again, nullptr);
+    EXPECT_TRUE (again->getChildByName ("b") != nullptr && again->getChildByName ("b")->getChildByName ("c") != nullptr);
+}
+
+// An empty block's data is a null pointer, which the comparison handed to memcmp: undefined
+// behaviour, which stops the sanitizer builds.
+TEST (FrameworkFixes, EmptyMemoryBlocksCompareEqual)
+{
+    const juce::MemoryBlock empty;
+    const char* const nothing = nullptr;
+
+    EXPECT_EQ (empty, juce::MemoryBlock());
+    EXPECT_TRUE (empty.matches (nothing, 0));
+    EXPECT_TRUE (empty.matches ("", 0));
+    EXPECT_NE (empty, juce::MemoryBlock ("a", 1));
+    EXPECT_FALSE (juce::MemoryBlock ("a", 1).matches ("b", 1));
 }
 
 struct BinaryTree

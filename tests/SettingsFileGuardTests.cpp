@@ -81,6 +81,7 @@ TEST_F (SettingsFiles, EveryKindIsJudgedBeforeTheFrameworkOpensIt)
          },
           true },
         { "a value holding an element", [] (const SettingsFiles& f) { f.write (propertiesWith ("  <VALUE name=\"audioSetup\">\n    <DEVICESETUP deviceType=\"ALSA\"/>\n  </VALUE>\n")); }, true },
+        { "a value holding text, then an element holding another", [] (const SettingsFiles& f) { f.write (propertiesWith ("  <VALUE name=\"audioSetup\">\n    <DEVICESETUP> text\n<a><b/></a> more </DEVICESETUP>\n  </VALUE>\n")); }, true },
         { "a value holding escaped good markup", [] (const SettingsFiles& f) { f.write (propertiesWith (valueElement ("audioSetup", "&lt;DEVICESETUP deviceType=&quot;ALSA&quot;/&gt;"))); }, true },
         { "at the size limit", [&] (const SettingsFiles& f) { f.write (good + "<!--" + std::string (maximumXmlBytes - good.size() - 7, 'x') + "-->"); }, true },
         { "a pipe", [] (const SettingsFiles& f) { ASSERT_EQ (::mkfifo (f.path().c_str(), 0600), 0); }, false },

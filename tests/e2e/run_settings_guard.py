@@ -196,6 +196,23 @@ def good_file(e2e):
     expect_only_the_main_window(e2e)
 
 
+# The framework writes a value holding an element on one line when it reads the file: text, then an
+# element with one inside it, crashed the program at start.
+MIXED_AUDIO_SETUP = (
+    DECLARATION
+    + b'\n<PROPERTIES>\n  <VALUE name="audioSetup">\n    <DEVICESETUP> text\n<a><b/></a> more </DEVICESETUP>\n'
+    + b"  </VALUE>\n</PROPERTIES>\n"
+)
+
+
+def mixed_audio_setup(e2e):
+    start_with(e2e, {"Orbivex.settings": MIXED_AUDIO_SETUP}, "mixed-audio-setup")
+    if damaged_copies(e2e.s):
+        raise CheckFailed("a readable file was moved aside")
+    expect_defaults(e2e)
+    quietly_quits(e2e)
+
+
 def no_file(e2e):
     start_with(e2e, {}, "no-file")
     if damaged_copies(e2e.s):
@@ -378,12 +395,36 @@ def earlier_editor_file_taken_over(e2e):
     quits_when_asked(e2e)
 
 
+def earlier_editor_folder_behind_a_link(e2e):
+    # ~/Zarnith a link to a folder of the user's that holds other files too: the link, the folder and
+    # its files stay, and the size is read from and written to the file where it is.
+    size = DECLARATION + b'\n<PROPERTIES>\n  <VALUE name="editorWidth" val="1300"/>\n  <VALUE name="editorHeight" val="900"/>\n</PROPERTIES>\n'
+    e2e.s.stop_app()
+    e2e.s.fresh_home()
+    real = os.path.join(e2e.s.home, "sync", "Zarnith")
+    os.makedirs(real)
+    with open(os.path.join(real, "Orbivex.settings"), "wb") as f:
+        f.write(size)
+    with open(os.path.join(real, "notes.txt"), "wb") as f:
+        f.write(b"other")
+    os.symlink(real, os.path.join(e2e.s.home, "Zarnith"))
+    e2e.s.start_app()
+    e2e.attach((1300, 900), "taken-over-behind-a-link")
+    link = os.path.join(e2e.s.home, "Zarnith")
+    if not os.path.islink(link) or read_bytes(os.path.join(link, "notes.txt")) != b"other":
+        raise CheckFailed("~/Zarnith or the other file in it is gone")
+    e2e.resize()
+    expect_still_a_link(settings_path(e2e.s, EDITOR_FOLDER), os.path.join(real, "Orbivex.settings"), size)
+    quits_when_asked(e2e)
+
+
 def settings_cases(e2e):
     for index, (what, data) in enumerate(DAMAGED):
         e2e.check("damaged: %s" % what, damaged_case(e2e, data, index))
     e2e.check("a second damaged file keeps the first", lambda: second_damaged_file(e2e))
     e2e.check("a good file is read and left alone", lambda: good_file(e2e))
     e2e.check("no file gives the defaults", lambda: no_file(e2e))
+    e2e.check("an audio set-up holding text, then an element in another, is read", lambda: mixed_audio_setup(e2e))
     for index, (what, data) in enumerate(EDITOR_DAMAGED):
         e2e.check("editor's file damaged: %s" % what, editor_damaged_case(e2e, data, index))
     for index, (folder, whose) in enumerate(((FRAMEWORK_FOLDER, "framework's"), (EDITOR_FOLDER, "editor's"))):
@@ -396,6 +437,7 @@ def settings_cases(e2e):
     e2e.check("the framework's file as a link is written through it", lambda: framework_file_behind_a_link(e2e))
     e2e.check("the editor's file as a link is written through it", lambda: editor_file_behind_a_link(e2e))
     e2e.check("the editor's file in ~/Zarnith is taken over with its size", lambda: earlier_editor_file_taken_over(e2e))
+    e2e.check("a linked ~/Zarnith and its other files stay", lambda: earlier_editor_folder_behind_a_link(e2e))
 
 
 if __name__ == "__main__":
