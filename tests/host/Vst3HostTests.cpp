@@ -217,6 +217,115 @@ TEST_F (Vst3HostedBlocks, ANegativeSampleCountIsRefused)
     }
 }
 
+// The longest block a host announces in setupProcessing is what the wrapper makes its buffers for,
+// in float and in double. A negative one is refused and an absurd one is capped, never allocated
+// as given (which aborted the host); either way the plug-in then takes ordinary blocks as usual.
+using Vst3HostedSetup = HostedBundleTest;
+
+TEST_F (Vst3HostedSetup, AnAbsurdLargestBlockIsCappedAndANegativeOneRefused)
+{
+    using namespace Steinberg;
+
+    struct Case
+    {
+        int32 largestBlock;
+        bool accepted;
+    };
+
+    const Case cases[] = {
+        { blockSize, true },
+        { 1 << 27, true },
+        { std::numeric_limits<int32>::max(), true },
+        { -2, false },
+        { std::numeric_limits<int32>::min(), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.largestBlock);
+        auto instance = instantiate();
+        ASSERT_NE (instance, nullptr);
+        auto* component = componentOf (*instance);
+        FUnknownPtr<Vst::IAudioProcessor> processor (component);
+        ASSERT_TRUE (processor);
+
+        Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, c.largestBlock, sampleRate };
+        EXPECT_EQ (processor->setupProcessing (setup) == kResultOk, c.accepted);
+        component->activateBus (Vst::kAudio, Vst::kInput, 0, true);
+        component->activateBus (Vst::kAudio, Vst::kOutput, 0, true);
+        ASSERT_EQ (component->setActive (true), kResultOk);
+        processor->setProcessing (true);
+
+        // An ordinary block, and for a capped maximum the longest the plug-in still takes.
+        for (const auto samples : { blockSize, c.accepted && c.largestBlock > blockSize ? 1 << 20 : blockSize })
+        {
+            juce::AudioBuffer<float> buffer (instance->getTotalNumOutputChannels(), samples);
+            fillWithRamps (buffer);
+            Vst::AudioBusBuffers in {}, out {};
+            juce::AudioBuffer<float> output (buffer.getNumChannels(), samples);
+            output.clear();
+            in.numChannels = out.numChannels = buffer.getNumChannels();
+            in.channelBuffers32 = const_cast<Vst::Sample32**> (buffer.getArrayOfWritePointers());
+            out.channelBuffers32 = const_cast<Vst::Sample32**> (output.getArrayOfWritePointers());
+
+            Vst::ProcessData data;
+            data.processMode = Vst::kRealtime;
+            data.symbolicSampleSize = Vst::kSample32;
+            data.numSamples = samples;
+            data.numInputs = 1;
+            data.numOutputs = 1;
+            data.inputs = &in;
+            data.outputs = &out;
+
+            EXPECT_EQ (processor->process (data), kResultOk) << samples;
+            EXPECT_TRUE (holdsRamps (output)) << samples;
+        }
+
+        processor->setProcessing (false);
+        component->setActive (false);
+    }
+}
+
+// Arrangements a host may propose: the plug-in takes mono or stereo pairs only, and refuses the
+// rest (speakers the SDK names, and bits it names none for, the top one too) without harm; it keeps
+// the layout it had and its blocks pass.
+TEST_F (Vst3HostedSetup, ProposedArrangementsOtherThanMonoOrStereoAreRefused)
+{
+    using namespace Steinberg;
+    constexpr auto topBit = Vst::SpeakerArrangement { 1 } << 63;
+
+    struct Case
+    {
+        Vst::SpeakerArrangement arrangement;
+        bool accepted;
+    };
+
+    const Case cases[] = {
+        { Vst::SpeakerArr::kStereo, true },
+        { Vst::SpeakerArr::kMono, true },
+        { Vst::SpeakerArr::k51, false },
+        { topBit, false },
+        { topBit | Vst::SpeakerArr::kStereo, false },
+        { ~Vst::SpeakerArrangement { 0 }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.arrangement);
+        auto instance = instantiate();
+        ASSERT_NE (instance, nullptr);
+        FUnknownPtr<Vst::IAudioProcessor> processor (componentOf (*instance));
+        ASSERT_TRUE (processor);
+
+        auto in = c.arrangement, out = c.arrangement;
+        EXPECT_EQ (processor->setBusArrangements (&in, 1, &out, 1) == kResultTrue, c.accepted);
+
+        Vst::SpeakerArrangement now = 0;
+        ASSERT_EQ (processor->getBusArrangement (Vst::kOutput, 0, now), kResultTrue);
+        EXPECT_EQ (now, c.accepted ? c.arrangement : Vst::SpeakerArr::kStereo);
+    }
+}
+
 // The framework's host lists no program of a plug-in that has one (it looks for a program-change
 // parameter), but hosts and the VST3 validator read the module's program list, where an unnamed
 // program is a finding.
