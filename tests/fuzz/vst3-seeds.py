@@ -155,6 +155,8 @@ def main():
         "block-longer-than-announced": start + process(2, 1) + process(3, -1) + process(0, 0) + stop,
         # Largest blocks no buffer can be made for, and a negative one.
         "absurd-largest-block": setup(1 << 27) + setup(-2) + setup(0x7FFFFFFF) + active(1) + processing(1) + process(1, 512) + stop,
+        # No largest block at all, then the empty block hosts send to pass parameter changes.
+        "no-largest-block": setup(0) + active(1) + processing(1) + process(3, 0, queues=[(MANUAL_BPM, [(0, 0.5)])]) + stop,
         # Double precision asked for, which the plug-in does not offer.
         "double-precision": setup(512, size=SAMPLE64) + active(1) + processing(1) + process(2, 0, size_kind=1) + stop,
         # A state that gives the tempo twice.

@@ -218,8 +218,9 @@ TEST_F (Vst3HostedBlocks, ANegativeSampleCountIsRefused)
 }
 
 // The longest block a host announces in setupProcessing is what the wrapper makes its buffers for,
-// in float and in double. A negative one is refused and an absurd one is capped, never allocated
-// as given (which aborted the host); either way the plug-in then takes ordinary blocks as usual.
+// in float and in double. None or a negative one is refused and an absurd one is capped, never
+// allocated as given (which aborted the host); either way the plug-in then takes ordinary blocks
+// as usual.
 using Vst3HostedSetup = HostedBundleTest;
 
 TEST_F (Vst3HostedSetup, AnAbsurdLargestBlockIsCappedAndANegativeOneRefused)
@@ -236,6 +237,7 @@ TEST_F (Vst3HostedSetup, AnAbsurdLargestBlockIsCappedAndANegativeOneRefused)
         { blockSize, true },
         { 1 << 27, true },
         { std::numeric_limits<int32>::max(), true },
+        { 0, false },
         { -2, false },
         { std::numeric_limits<int32>::min(), false },
     };

@@ -196,7 +196,11 @@ TEST_F (Vst3HostedParameters, AnyParameterIndexIsAnswered)
     // A controller of the module's own, made through its factory as a DAW makes one (the module
     // is loaded already) and connected to the instance's component.
     juce::DynamicLibrary module;
-    const auto binary = juce::File (bundleUnderTest().path).getChildFile (JUCE_WINDOWS ? "Contents/x86_64-win/Orbivex.vst3" : "Contents/x86_64-linux/Orbivex.so");
+#if JUCE_WINDOWS
+    const auto binary = juce::File (bundleUnderTest().path).getChildFile ("Contents/x86_64-win/Orbivex.vst3");
+#else
+    const auto binary = juce::File (bundleUnderTest().path).getChildFile ("Contents/x86_64-linux/Orbivex.so");
+#endif
     ASSERT_TRUE (module.open (binary.getFullPathName())) << binary.getFullPathName();
     auto* getFactory = reinterpret_cast<IPluginFactory*(PLUGIN_API*) ()> (module.getFunction ("GetPluginFactory"));
     ASSERT_NE (getFactory, nullptr);
