@@ -165,6 +165,8 @@ def main():
         "mono-and-bus-switched-off": u8(4) + u8(1) + u8(1) + struct.pack("<QQ", 1 << 19, 1 << 19) + start + process(0, 0, channels=1) + activate_bus(0, 1, 0, 0) + process(0, 0, channels=1) + stop,
         # Arrangements with a speaker no SDK names, the top bit among them.
         "speaker-top-bit": u8(4) + u8(1) + u8(1) + struct.pack("<QQ", 1 << 63, (1 << 63) | 3) + start + process(0, 0) + stop,
+        # Units and programs asked about by index, the most negative among them.
+        "unit-info-index": b"".join(u8(11) + u8(0) + struct.pack("<d", 0.0) + u8(6) + i32(index) + i32(index) for index in (0, 1, -1, -0x80000000)),
         # Parameters asked about by index, past the last and below the first.
         "parameter-info-index": b"".join(u8(11) + u8(MANUAL_BPM) + struct.pack("<d", 0.5) + u8(5) + i32(index) for index in (0, 1, 3, -1, 0x7FFFFFFF)),
     }

@@ -365,4 +365,35 @@ TEST_F (Vst3HostedPrograms, TheProgramListNamesTheOneProgram)
 
     units->release();
 }
+
+// Hosts walk the units and programs by index; one past the last, or any negative one, is none.
+TEST_F (Vst3HostedPrograms, AnyUnitIndexIsAnswered)
+{
+    using namespace Steinberg;
+
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+    FUnknownPtr<Vst::IUnitInfo> units (componentOf (*instance));
+    ASSERT_TRUE (units);
+
+    const auto count = units->getUnitCount();
+    ASSERT_GE (count, 1);
+    Vst::UnitInfo root {};
+    EXPECT_EQ (units->getUnitInfo (0, root), kResultTrue);
+    EXPECT_EQ (root.id, Vst::kRootUnitId);
+
+    Vst::ProgramListInfo list {};
+    ASSERT_EQ (units->getProgramListInfo (0, list), kResultTrue);
+
+    for (const auto index : { count, std::numeric_limits<int32>::max(), -1, std::numeric_limits<int32>::min() })
+    {
+        SCOPED_TRACE (index);
+        Vst::UnitInfo unit {};
+        EXPECT_NE (units->getUnitInfo (index, unit), kResultTrue);
+        Vst::ProgramListInfo otherList {};
+        EXPECT_NE (units->getProgramListInfo (index == count ? 1 : index, otherList), kResultTrue);
+        Vst::String128 name {};
+        EXPECT_NE (units->getProgramName (list.id, index == count ? list.programCount : index, name), kResultTrue);
+    }
+}
 }
