@@ -699,6 +699,9 @@ void process (HostCalls& calls, Instance& instance, const Vst::ProcessSetup& set
         data.processContext = &block.context;
     }
 
+    if (std::getenv ("ORBIVEX_FUZZ_TRACE") != nullptr)
+        std::fprintf (stderr, "  process: %d samples, size %d, %d in and %d out buses, parts %d\n", data.numSamples, data.symbolicSampleSize, data.numInputs, data.numOutputs, parts);
+
     instance.processor->process (data);
 }
 
@@ -802,13 +805,24 @@ void run (HostCalls& calls, Instance& instance)
 {
     Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, 1024, 44100.0 };
 
+    // ORBIVEX_FUZZ_TRACE=1 names each call as it is made, to turn a finding into a test.
+    static const bool tracing = std::getenv ("ORBIVEX_FUZZ_TRACE") != nullptr;
+
     for (int call = 0; call < 64 && ! calls.isEmpty(); ++call)
     {
-        switch (calls.byte() % 13)
+        const auto operation = calls.byte() % 13;
+
+        if (tracing)
+            std::fprintf (stderr, "call %d: operation %d\n", call, operation);
+
+        switch (operation)
         {
             case 0:
             {
                 Vst::ProcessSetup next { calls.read<int32>(), calls.read<int32>(), calls.read<int32>(), calls.read<double>() };
+
+                if (tracing)
+                    std::fprintf (stderr, "  setupProcessing: mode %d, size %d, largest block %d, rate %g\n", next.processMode, next.symbolicSampleSize, next.maxSamplesPerBlock, next.sampleRate);
 
                 if (instance.processor->setupProcessing (next) == kResultOk)
                     setup = next;
@@ -837,7 +851,10 @@ void run (HostCalls& calls, Instance& instance)
                     arrangement = calls.read<uint64>();
                 for (auto& arrangement : outs)
                     arrangement = calls.read<uint64>();
-                instance.processor->setBusArrangements (ins.data(), static_cast<int32> (ins.size()), outs.data(), static_cast<int32> (outs.size()));
+                const auto result = instance.processor->setBusArrangements (ins.data(), static_cast<int32> (ins.size()), outs.data(), static_cast<int32> (outs.size()));
+
+                if (tracing)
+                    std::fprintf (stderr, "  setBusArrangements: %zu in (first %llx), %zu out (first %llx): %d\n", ins.size(), ins.empty() ? 0ull : static_cast<unsigned long long> (ins[0]), outs.size(), outs.empty() ? 0ull : static_cast<unsigned long long> (outs[0]), result);
                 break;
             }
             case 5:

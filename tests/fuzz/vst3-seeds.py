@@ -156,7 +156,7 @@ def main():
         # Largest blocks no buffer can be made for, and a negative one.
         "absurd-largest-block": setup(1 << 27) + setup(-2) + setup(0x7FFFFFFF) + active(1) + processing(1) + process(1, 512) + stop,
         # No largest block at all, then the empty block hosts send to pass parameter changes.
-        "no-largest-block": setup(0) + active(1) + processing(1) + process(3, 0, queues=[(MANUAL_BPM, [(0, 0.5)])]) + stop,
+        "no-largest-block": setup(0) + active(1) + processing(1) + process(3, 0, queues=[(MANUAL_BPM, [(0, 0.5)])]) + process(3, 0, channels=1) + stop,
         # Double precision asked for, which the plug-in does not offer.
         "double-precision": setup(512, size=SAMPLE64) + active(1) + processing(1) + process(2, 0, size_kind=1) + stop,
         # A state that gives the tempo twice.
@@ -165,6 +165,8 @@ def main():
         "mono-and-bus-switched-off": u8(4) + u8(1) + u8(1) + struct.pack("<QQ", 1 << 19, 1 << 19) + start + process(0, 0, channels=1) + activate_bus(0, 1, 0, 0) + process(0, 0, channels=1) + stop,
         # Arrangements with a speaker no SDK names, the top bit among them.
         "speaker-top-bit": u8(4) + u8(1) + u8(1) + struct.pack("<QQ", 1 << 63, (1 << 63) | 3) + start + process(0, 0) + stop,
+        # A host that makes the layout wider while the plug-in is active: mono, then stereo.
+        "wider-layout-while-active": u8(4) + u8(1) + u8(1) + struct.pack("<QQ", 1 << 19, 1 << 19) + start + u8(4) + u8(1) + u8(1) + struct.pack("<QQ", 3, 3) + process(0, 0) + stop,
         # Units and programs asked about by index, the most negative among them.
         "unit-info-index": b"".join(u8(11) + u8(0) + struct.pack("<d", 0.0) + u8(6) + i32(index) + i32(index) for index in (0, 1, -1, -0x80000000)),
         # Parameters asked about by index, past the last and below the first.

@@ -288,6 +288,55 @@ TEST_F (Vst3HostedSetup, AnAbsurdLargestBlockIsCappedAndANegativeOneRefused)
     }
 }
 
+// Some hosts change the bus arrangement while the plug-in is active. The wrapper's buffers were
+// made for mono; the stereo block that follows must get both its channels through, not one of
+// them written to nowhere.
+TEST_F (Vst3HostedSetup, ALayoutChangedWhileActiveGetsItsChannels)
+{
+    using namespace Steinberg;
+
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+    auto* component = componentOf (*instance);
+    FUnknownPtr<Vst::IAudioProcessor> processor (component);
+    ASSERT_TRUE (processor);
+
+    auto mono = Vst::SpeakerArr::kMono;
+    ASSERT_EQ (processor->setBusArrangements (&mono, 1, &mono, 1), kResultTrue);
+    Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, blockSize, sampleRate };
+    ASSERT_EQ (processor->setupProcessing (setup), kResultOk);
+    component->activateBus (Vst::kAudio, Vst::kInput, 0, true);
+    component->activateBus (Vst::kAudio, Vst::kOutput, 0, true);
+    ASSERT_EQ (component->setActive (true), kResultOk);
+    processor->setProcessing (true);
+
+    auto stereo = Vst::SpeakerArr::kStereo;
+    ASSERT_EQ (processor->setBusArrangements (&stereo, 1, &stereo, 1), kResultTrue);
+
+    juce::AudioBuffer<float> input (2, blockSize), output (2, blockSize);
+    fillWithRamps (input);
+    output.clear();
+    Vst::AudioBusBuffers in {}, out {};
+    in.numChannels = out.numChannels = 2;
+    in.channelBuffers32 = const_cast<Vst::Sample32**> (input.getArrayOfWritePointers());
+    out.channelBuffers32 = const_cast<Vst::Sample32**> (output.getArrayOfWritePointers());
+
+    Vst::ProcessData data;
+    data.processMode = Vst::kRealtime;
+    data.symbolicSampleSize = Vst::kSample32;
+    data.numSamples = blockSize;
+    data.numInputs = 1;
+    data.numOutputs = 1;
+    data.inputs = &in;
+    data.outputs = &out;
+
+    EXPECT_EQ (processor->process (data), kResultOk);
+    EXPECT_TRUE (holdsRamps (output));
+
+    processor->setProcessing (false);
+    component->setActive (false);
+}
+
 // Arrangements a host may propose: the plug-in takes mono or stereo pairs only, and refuses the
 // rest (speakers the SDK names, and bits it names none for, the top one too) without harm; it keeps
 // the layout it had and its blocks pass.
