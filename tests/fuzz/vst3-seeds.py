@@ -165,8 +165,9 @@ def main():
         "mono-and-bus-switched-off": u8(4) + u8(1) + u8(1) + struct.pack("<QQ", 1 << 19, 1 << 19) + start + process(0, 0, channels=1) + activate_bus(0, 1, 0, 0) + process(0, 0, channels=1) + stop,
         # Arrangements with a speaker no SDK names, the top bit among them.
         "speaker-top-bit": u8(4) + u8(1) + u8(1) + struct.pack("<QQ", 1 << 63, (1 << 63) | 3) + start + process(0, 0) + stop,
-        # A host that makes the layout wider while the plug-in is active: mono, then stereo.
-        "wider-layout-while-active": u8(4) + u8(1) + u8(1) + struct.pack("<QQ", 1 << 19, 1 << 19) + start + u8(4) + u8(1) + u8(1) + struct.pack("<QQ", 3, 3) + process(0, 0) + stop,
+        # A host that makes the layout wider, mono then stereo, and sends a block without
+        # activating the plug-in again.
+        "block-after-wider-layout": u8(4) + u8(1) + u8(1) + struct.pack("<QQ", 1 << 19, 1 << 19) + setup(512) + u8(4) + u8(1) + u8(1) + struct.pack("<QQ", 3, 3) + activate_bus(0, 0, 0, 1) + activate_bus(0, 1, 0, 1) + process(0, 0) + active(1) + process(0, 0) + active(0),
         # Units and programs asked about by index, the most negative among them.
         "unit-info-index": b"".join(u8(11) + u8(0) + struct.pack("<d", 0.0) + u8(6) + i32(index) + i32(index) for index in (0, 1, -1, -0x80000000)),
         # Parameters asked about by index, past the last and below the first.

@@ -288,10 +288,11 @@ TEST_F (Vst3HostedSetup, AnAbsurdLargestBlockIsCappedAndANegativeOneRefused)
     }
 }
 
-// Some hosts change the bus arrangement while the plug-in is active. The wrapper's buffers were
-// made for mono; the stereo block that follows must get both its channels through, not one of
-// them written to nowhere.
-TEST_F (Vst3HostedSetup, ALayoutChangedWhileActiveGetsItsChannels)
+// A host that changes the bus arrangement and sends the next block without setting the plug-in
+// up or activating it again (out of the VST3 contract, which wants setActive in between): the
+// wrapper's buffers were made for mono, and the stereo block must get both its channels through,
+// not one of them written to nowhere.
+TEST_F (Vst3HostedSetup, ABlockAfterALayoutChangeGetsItsChannels)
 {
     using namespace Steinberg;
 
@@ -305,13 +306,11 @@ TEST_F (Vst3HostedSetup, ALayoutChangedWhileActiveGetsItsChannels)
     ASSERT_EQ (processor->setBusArrangements (&mono, 1, &mono, 1), kResultTrue);
     Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, blockSize, sampleRate };
     ASSERT_EQ (processor->setupProcessing (setup), kResultOk);
-    component->activateBus (Vst::kAudio, Vst::kInput, 0, true);
-    component->activateBus (Vst::kAudio, Vst::kOutput, 0, true);
-    ASSERT_EQ (component->setActive (true), kResultOk);
-    processor->setProcessing (true);
 
     auto stereo = Vst::SpeakerArr::kStereo;
     ASSERT_EQ (processor->setBusArrangements (&stereo, 1, &stereo, 1), kResultTrue);
+    component->activateBus (Vst::kAudio, Vst::kInput, 0, true);
+    component->activateBus (Vst::kAudio, Vst::kOutput, 0, true);
 
     juce::AudioBuffer<float> input (2, blockSize), output (2, blockSize);
     fillWithRamps (input);
@@ -332,9 +331,6 @@ TEST_F (Vst3HostedSetup, ALayoutChangedWhileActiveGetsItsChannels)
 
     EXPECT_EQ (processor->process (data), kResultOk);
     EXPECT_TRUE (holdsRamps (output));
-
-    processor->setProcessing (false);
-    component->setActive (false);
 }
 
 // Arrangements a host may propose: the plug-in takes mono or stereo pairs only, and refuses the
