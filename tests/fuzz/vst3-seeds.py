@@ -28,6 +28,9 @@ An input is a run of calls, each an operation byte (taken modulo 13) and its fie
 A parameter is a u8: below the plug-in's parameter count, that parameter's id in the controller's
 order (0 useHost, 1 manualBpm, then the framework's own); 255, a u32 id follows; else the byte.
 
+The found-* files beside them are the fuzzer's own finds, minimised (-minimize_crash=1), kept as
+they came; this script leaves them alone.
+
 Usage: vst3-seeds.py [output folder]   (default: tests/fuzz/corpus/vst3 beside this script)
 """
 
