@@ -147,6 +147,28 @@ bool hasRepeatedAttributes (const juce::XmlElement& root)
 
     return false;
 }
+
+// The framework connects each parameter to the last child that names it, and saves the value in
+// force there only: an earlier child naming the same parameter would be saved again as it came,
+// stale. It is dropped, so a parameter given twice is read once, as the framework reads it, and
+// saved once.
+void dropShadowedParameters (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& apvts)
+{
+    std::vector<juce::String> named;
+
+    for (auto i = tree.getNumChildren(); --i >= 0;)
+    {
+        const auto id = tree.getChild (i).getProperty ("id").toString();
+
+        if (apvts.getParameter (id) == nullptr)
+            continue;
+
+        if (std::find (named.begin(), named.end(), id) != named.end())
+            tree.removeChild (i, nullptr);
+        else
+            named.push_back (id);
+    }
+}
 }
 
 juce::ValueTree readSavedState (const void* data, int sizeInBytes, juce::AudioProcessorValueTreeState& apvts)
@@ -157,6 +179,7 @@ juce::ValueTree readSavedState (const void* data, int sizeInBytes, juce::AudioPr
         return {};
 
     auto tree = juce::ValueTree::fromXml (*xml);
+    dropShadowedParameters (tree, apvts);
     normaliseRestoredValues (tree, apvts);
     return tree;
 }

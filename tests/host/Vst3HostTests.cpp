@@ -217,6 +217,162 @@ TEST_F (Vst3HostedBlocks, ANegativeSampleCountIsRefused)
     }
 }
 
+// The longest block a host announces in setupProcessing is what the wrapper makes its buffers for,
+// in float and in double. None or a negative one is refused and an absurd one is capped, never
+// allocated as given (which aborted the host); either way the plug-in then takes ordinary blocks
+// as usual.
+using Vst3HostedSetup = HostedBundleTest;
+
+TEST_F (Vst3HostedSetup, AnAbsurdLargestBlockIsCappedAndANegativeOneRefused)
+{
+    using namespace Steinberg;
+
+    struct Case
+    {
+        int32 largestBlock;
+        bool accepted;
+    };
+
+    const Case cases[] = {
+        { blockSize, true },
+        { 1 << 27, true },
+        { std::numeric_limits<int32>::max(), true },
+        { 0, false },
+        { -2, false },
+        { std::numeric_limits<int32>::min(), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.largestBlock);
+        auto instance = instantiate();
+        ASSERT_NE (instance, nullptr);
+        auto* component = componentOf (*instance);
+        FUnknownPtr<Vst::IAudioProcessor> processor (component);
+        ASSERT_TRUE (processor);
+
+        Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, c.largestBlock, sampleRate };
+        EXPECT_EQ (processor->setupProcessing (setup) == kResultOk, c.accepted);
+        component->activateBus (Vst::kAudio, Vst::kInput, 0, true);
+        component->activateBus (Vst::kAudio, Vst::kOutput, 0, true);
+        ASSERT_EQ (component->setActive (true), kResultOk);
+        processor->setProcessing (true);
+
+        // An ordinary block, and for a capped maximum the longest the plug-in still takes.
+        for (const auto samples : { blockSize, c.accepted && c.largestBlock > blockSize ? 1 << 20 : blockSize })
+        {
+            juce::AudioBuffer<float> buffer (instance->getTotalNumOutputChannels(), samples);
+            fillWithRamps (buffer);
+            Vst::AudioBusBuffers in {}, out {};
+            juce::AudioBuffer<float> output (buffer.getNumChannels(), samples);
+            output.clear();
+            in.numChannels = out.numChannels = buffer.getNumChannels();
+            in.channelBuffers32 = const_cast<Vst::Sample32**> (buffer.getArrayOfWritePointers());
+            out.channelBuffers32 = const_cast<Vst::Sample32**> (output.getArrayOfWritePointers());
+
+            Vst::ProcessData data;
+            data.processMode = Vst::kRealtime;
+            data.symbolicSampleSize = Vst::kSample32;
+            data.numSamples = samples;
+            data.numInputs = 1;
+            data.numOutputs = 1;
+            data.inputs = &in;
+            data.outputs = &out;
+
+            EXPECT_EQ (processor->process (data), kResultOk) << samples;
+            EXPECT_TRUE (holdsRamps (output)) << samples;
+        }
+
+        processor->setProcessing (false);
+        component->setActive (false);
+    }
+}
+
+// A host that changes the bus arrangement and sends the next block without setting the plug-in
+// up or activating it again (out of the VST3 contract, which wants setActive in between): the
+// wrapper's buffers were made for mono, and the stereo block must get both its channels through,
+// not one of them written to nowhere.
+TEST_F (Vst3HostedSetup, ABlockAfterALayoutChangeGetsItsChannels)
+{
+    using namespace Steinberg;
+
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+    auto* component = componentOf (*instance);
+    FUnknownPtr<Vst::IAudioProcessor> processor (component);
+    ASSERT_TRUE (processor);
+
+    auto mono = Vst::SpeakerArr::kMono;
+    ASSERT_EQ (processor->setBusArrangements (&mono, 1, &mono, 1), kResultTrue);
+    Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, blockSize, sampleRate };
+    ASSERT_EQ (processor->setupProcessing (setup), kResultOk);
+
+    auto stereo = Vst::SpeakerArr::kStereo;
+    ASSERT_EQ (processor->setBusArrangements (&stereo, 1, &stereo, 1), kResultTrue);
+    component->activateBus (Vst::kAudio, Vst::kInput, 0, true);
+    component->activateBus (Vst::kAudio, Vst::kOutput, 0, true);
+
+    juce::AudioBuffer<float> input (2, blockSize), output (2, blockSize);
+    fillWithRamps (input);
+    output.clear();
+    Vst::AudioBusBuffers in {}, out {};
+    in.numChannels = out.numChannels = 2;
+    in.channelBuffers32 = const_cast<Vst::Sample32**> (input.getArrayOfWritePointers());
+    out.channelBuffers32 = const_cast<Vst::Sample32**> (output.getArrayOfWritePointers());
+
+    Vst::ProcessData data;
+    data.processMode = Vst::kRealtime;
+    data.symbolicSampleSize = Vst::kSample32;
+    data.numSamples = blockSize;
+    data.numInputs = 1;
+    data.numOutputs = 1;
+    data.inputs = &in;
+    data.outputs = &out;
+
+    EXPECT_EQ (processor->process (data), kResultOk);
+    EXPECT_TRUE (holdsRamps (output));
+}
+
+// Arrangements a host may propose: the plug-in takes mono or stereo pairs only, and refuses the
+// rest (speakers the SDK names, and bits it names none for, the top one too) without harm; it keeps
+// the layout it had and its blocks pass.
+TEST_F (Vst3HostedSetup, ProposedArrangementsOtherThanMonoOrStereoAreRefused)
+{
+    using namespace Steinberg;
+    constexpr auto topBit = Vst::SpeakerArrangement { 1 } << 63;
+
+    struct Case
+    {
+        Vst::SpeakerArrangement arrangement;
+        bool accepted;
+    };
+
+    const Case cases[] = {
+        { Vst::SpeakerArr::kStereo, true },
+        { Vst::SpeakerArr::kMono, true },
+        { Vst::SpeakerArr::k51, false },
+        { topBit, false },
+        { topBit | Vst::SpeakerArr::kStereo, false },
+        { ~Vst::SpeakerArrangement { 0 }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.arrangement);
+        auto instance = instantiate();
+        ASSERT_NE (instance, nullptr);
+        FUnknownPtr<Vst::IAudioProcessor> processor (componentOf (*instance));
+        ASSERT_TRUE (processor);
+
+        auto in = c.arrangement, out = c.arrangement;
+        EXPECT_EQ (processor->setBusArrangements (&in, 1, &out, 1) == kResultTrue, c.accepted);
+
+        Vst::SpeakerArrangement now = 0;
+        ASSERT_EQ (processor->getBusArrangement (Vst::kOutput, 0, now), kResultTrue);
+        EXPECT_EQ (now, c.accepted ? c.arrangement : Vst::SpeakerArr::kStereo);
+    }
+}
+
 // The framework's host lists no program of a plug-in that has one (it looks for a program-change
 // parameter), but hosts and the VST3 validator read the module's program list, where an unnamed
 // program is a finding.
@@ -253,5 +409,36 @@ TEST_F (Vst3HostedPrograms, TheProgramListNamesTheOneProgram)
     EXPECT_EQ (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name))), "Default");
 
     units->release();
+}
+
+// Hosts walk the units and programs by index; one past the last, or any negative one, is none.
+TEST_F (Vst3HostedPrograms, AnyUnitIndexIsAnswered)
+{
+    using namespace Steinberg;
+
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+    FUnknownPtr<Vst::IUnitInfo> units (componentOf (*instance));
+    ASSERT_TRUE (units);
+
+    const auto count = units->getUnitCount();
+    ASSERT_GE (count, 1);
+    Vst::UnitInfo root {};
+    EXPECT_EQ (units->getUnitInfo (0, root), kResultTrue);
+    EXPECT_EQ (root.id, Vst::kRootUnitId);
+
+    Vst::ProgramListInfo list {};
+    ASSERT_EQ (units->getProgramListInfo (0, list), kResultTrue);
+
+    for (const auto index : { count, std::numeric_limits<int32>::max(), -1, std::numeric_limits<int32>::min() })
+    {
+        SCOPED_TRACE (index);
+        Vst::UnitInfo unit {};
+        EXPECT_NE (units->getUnitInfo (index, unit), kResultTrue);
+        Vst::ProgramListInfo otherList {};
+        EXPECT_NE (units->getProgramListInfo (index == count ? 1 : index, otherList), kResultTrue);
+        Vst::String128 name {};
+        EXPECT_NE (units->getProgramName (list.id, index == count ? list.programCount : index, name), kResultTrue);
+    }
 }
 }

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+// The SDK's interfaces alone, to call the module as a DAW does; the framework's hosting defines them.
+#define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
+#include <juce_audio_processors/format_types/juce_VST3Headers.h>
+
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -167,6 +171,72 @@ TEST_F (Vst3HostedTempo, NormalisedValuesAreKeptFiniteAndInRangeAndReportedBack)
         EXPECT_DOUBLE_EQ (saved["useHost"].getDoubleValue(), c.useHostReadsBack) << saved["useHost"];
         EXPECT_EQ (manual->getCurrentValueAsText(), juce::String (20.0 + 280.0 * c.manualReadsBack, 2));
     }
+}
+
+// A host asks the edit controller about parameters by index, and not every host keeps to the
+// count it was told: an index past the last, or a negative one, is answered as none.
+using Vst3HostedParameters = HostedBundleTest;
+
+TEST_F (Vst3HostedParameters, AnyParameterIndexIsAnswered)
+{
+    using namespace Steinberg;
+
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+
+    struct ComponentOf final : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Vst::IComponent* component = nullptr;
+    } visitor;
+
+    instance->getExtensions (visitor);
+    ASSERT_NE (visitor.component, nullptr);
+
+    // A controller of the module's own, made through its factory as a DAW makes one (the module
+    // is loaded already) and connected to the instance's component.
+    juce::DynamicLibrary module;
+#if JUCE_WINDOWS
+    const auto binary = juce::File (bundleUnderTest().path).getChildFile ("Contents/x86_64-win/Orbivex.vst3");
+#else
+    const auto binary = juce::File (bundleUnderTest().path).getChildFile ("Contents/x86_64-linux/Orbivex.so");
+#endif
+    ASSERT_TRUE (module.open (binary.getFullPathName())) << binary.getFullPathName();
+    auto* getFactory = reinterpret_cast<IPluginFactory*(PLUGIN_API*) ()> (module.getFunction ("GetPluginFactory"));
+    ASSERT_NE (getFactory, nullptr);
+    auto* factory = getFactory();
+    ASSERT_NE (factory, nullptr);
+    const FReleaser factoryReleaser (factory);
+
+    TUID controllerClass {};
+    ASSERT_EQ (visitor.component->getControllerClassId (controllerClass), kResultOk);
+    Vst::IEditController* controller = nullptr;
+    ASSERT_EQ (factory->createInstance (controllerClass, Vst::IEditController::iid, reinterpret_cast<void**> (&controller)), kResultOk);
+    ASSERT_NE (controller, nullptr);
+    controller->initialize (nullptr);
+
+    FUnknownPtr<Vst::IConnectionPoint> controllerPoint (controller), componentPoint (visitor.component);
+    ASSERT_TRUE (controllerPoint && componentPoint);
+    controllerPoint->connect (componentPoint);
+
+    const auto count = controller->getParameterCount();
+    EXPECT_GE (count, 2);
+
+    for (int32 i = 0; i < count; ++i)
+    {
+        Vst::ParameterInfo info {};
+        EXPECT_EQ (controller->getParameterInfo (i, info), kResultTrue) << i;
+    }
+
+    for (const auto index : { count, count + 1, std::numeric_limits<int32>::max(), -1, std::numeric_limits<int32>::min() })
+    {
+        Vst::ParameterInfo info {};
+        EXPECT_NE (controller->getParameterInfo (index, info), kResultTrue) << index;
+    }
+
+    controllerPoint->disconnect (componentPoint);
+    controller->terminate();
+    controller->release();
 }
 
 // Host tempos through the transport, the table's tempo then shown: finite whatever the host says.

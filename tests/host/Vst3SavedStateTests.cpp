@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <map>
 #include <string>
 
 // Saved states as a VST3 host hands them back: the plug-in's own block inside the wrapper's
@@ -149,6 +150,83 @@ TEST_F (Vst3HostedState, SavedStatesRestoreWithinRangeOrNotAtAll)
         // And what it saves next restores the same tempo elsewhere.
         juce::MemoryBlock saved;
         instance->getStateInformation (saved);
+        auto again = instantiate();
+        ASSERT_NE (again, nullptr);
+        again->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+        EXPECT_EQ (findParameter (*again, "Manual BPM")->getCurrentValueAsText(), c.manualBpm);
+    }
+}
+
+// The plug-in's parameters as a saved component state holds them: every value saved for each id.
+std::map<juce::String, juce::StringArray> savedValues (const juce::MemoryBlock& hostState)
+{
+    std::map<juce::String, juce::StringArray> values;
+    const auto component = componentState (hostState);
+
+    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (component.getData(), static_cast<int> (component.getSize())))
+        for (const auto* child : xml->getChildIterator())
+            if (child->hasAttribute ("id"))
+                values[child->getStringAttribute ("id")].add (child->getStringAttribute ("value"));
+
+    return values;
+}
+
+// A state that gives a parameter twice (written by hand, or by a tool that merges states): the
+// plug-in takes one of the two, and saves that one only, not the other as well, stale.
+TEST_F (Vst3HostedState, AParameterGivenTwiceIsReadOnceAndSavedOnce)
+{
+    ASSERT_NO_FATAL_FAILURE (saveAt9725());
+    const auto trailer = juce::MemoryBlock (juce::addBytesToPointer (original.getData(), pluginBlockSize (original)), original.getSize() - pluginBlockSize (original));
+    const std::string head = R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS>)";
+
+    struct Case
+    {
+        const char* what;
+        std::string children;
+        const char* manualBpm;
+        const char* useHost;
+    };
+
+    // The framework reads the children in order, and the last that names a parameter is in force.
+    const Case cases[] = {
+        { "the tempo twice", R"(<PARAM id="manualBpm" value="60"/><PARAM id="useHost" value="0"/><PARAM id="manualBpm" value="240"/>)", "240.00", "0" },
+        { "the tempo twice, the other way round", R"(<PARAM id="manualBpm" value="240"/><PARAM id="manualBpm" value="60"/><PARAM id="useHost" value="0"/>)", "60.00", "0" },
+        { "the switch twice", R"(<PARAM id="useHost" value="1"/><PARAM id="manualBpm" value="88"/><PARAM id="useHost" value="0"/>)", "88.00", "0" },
+        { "the second without a value", R"(<PARAM id="manualBpm" value="60"/><PARAM id="manualBpm"/><PARAM id="useHost" value="1"/>)", "120.00", "1" },
+        { "under another tag", R"(<PARAM id="manualBpm" value="60"/><OTHER id="manualBpm" value="70"/><PARAM id="useHost" value="0"/>)", "70.00", "0" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto instance = instantiate();
+        ASSERT_NE (instance, nullptr);
+        auto* manual = findParameter (*instance, "Manual BPM");
+        auto* useHost = findParameter (*instance, "Use Host BPM");
+        ASSERT_NE (manual, nullptr);
+        ASSERT_NE (useHost, nullptr);
+
+        auto component = pluginBlock (head + c.children + "</PARAMETERS>");
+        component.append (trailer.getData(), trailer.getSize());
+        const auto state = withComponentState (hostState, component);
+        instance->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+        EXPECT_EQ (manual->getCurrentValueAsText(), c.manualBpm);
+        EXPECT_EQ (juce::String (useHost->getValue() >= 0.5f ? "1" : "0"), c.useHost);
+
+        juce::MemoryBlock saved;
+        instance->getStateInformation (saved);
+        const auto values = savedValues (saved);
+        ASSERT_EQ (values.count ("manualBpm"), 1u);
+        ASSERT_EQ (values.count ("useHost"), 1u);
+        ASSERT_EQ (values.at ("manualBpm").size(), 1) << values.at ("manualBpm").joinIntoString (", ");
+        ASSERT_EQ (values.at ("useHost").size(), 1) << values.at ("useHost").joinIntoString (", ");
+        // A child left without a value stays so while the parameter keeps its default.
+        const auto savedTempo = values.at ("manualBpm")[0];
+        EXPECT_TRUE (savedTempo.isEmpty() || savedTempo.getDoubleValue() == juce::String (c.manualBpm).getDoubleValue()) << savedTempo;
+        EXPECT_EQ (values.at ("useHost")[0].getDoubleValue(), juce::String (c.useHost).getDoubleValue());
+
+        // And what it saved restores the same elsewhere.
         auto again = instantiate();
         ASSERT_NE (again, nullptr);
         again->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
