@@ -1,4 +1,5 @@
 #include "editor/EditorSettings.h"
+#include "plugin/PluginProcessor.h"
 #include "state/SettingsFileGuard.h"
 #include "state/SettingsMove.h"
 
@@ -101,7 +102,7 @@ struct SettingsPlace : ::testing::Test
             return {};
 
         const juce::PropertiesFile settings (*file, EditorSettings::makeSettingsOptions());
-        return EditorSettings::restoredSize (juce::ValueTree ("PARAMETERS"), &settings);
+        return EditorSettings::restoredSize ({}, &settings);
     }
 
     juce::File home;
@@ -362,8 +363,8 @@ TEST_F (SettingsPlaceElsewhere, OnAFullFileSystemTheEarlierFileStaysInUse)
     // The editor goes on writing there, and the next start with room moves what it wrote.
     {
         juce::PropertiesFile settings (earlier(), EditorSettings::makeSettingsOptions());
-        juce::ValueTree state ("PARAMETERS");
-        EditorSettings::storeSize (state, &settings, 1400, 950);
+        OrbivexAudioProcessor processor;
+        EditorSettings::storeSize (processor, &settings, 1400, 950);
         ASSERT_TRUE (settings.saveIfNeeded());
     }
 

@@ -158,13 +158,13 @@ void openEditorSettings (std::string_view bytes, EditorFile where)
     }
 
     auto settings = openAsTheProgramDoes (place, options, bytes);
-    juce::ValueTree state ("PARAMETERS");
-    const auto size = EditorSettings::restoredSize (state, settings.get());
+    OrbivexAudioProcessor processor;
+    const auto size = EditorSettings::restoredSize (processor.getEditorSize(), settings.get());
 
     if (size.x < EditorLayout::minimumWidth || size.x > EditorLayout::maximumWidth || size.y < EditorLayout::minimumHeight || size.y > EditorLayout::maximumHeight)
         fail ("restored an editor size out of its limits:", size.toString());
 
-    EditorSettings::storeSize (state, settings.get(), size.x + 1, size.y - 1);
+    EditorSettings::storeSize (processor, settings.get(), size.x + 1, size.y - 1);
 
     if (! settings->saveIfNeeded())
         fail ("the editor's settings were not saved");
