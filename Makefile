@@ -10,6 +10,12 @@ TSAN_DIR ?= build-tsan
 FUZZ_DIR ?= build-fuzz
 WINDOWS_DIR ?= build-windows
 WINDOWS ?=
+# Every build's time stamps (the compiler's __DATE__, the packages' file times) are the commit's, so
+# two builds of one commit give the same bytes wherever and whenever they are made.
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2> /dev/null)
+ifneq ($(SOURCE_DATE_EPOCH),)
+export SOURCE_DATE_EPOCH
+endif
 VERSION := $(shell awk '$$1 == "project" && $$3 == "VERSION" { print $$4; exit }' CMakeLists.txt)
 
 JUCE_FLAGS :=
