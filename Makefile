@@ -10,6 +10,12 @@ TSAN_DIR ?= build-tsan
 FUZZ_DIR ?= build-fuzz
 WINDOWS_DIR ?= build-windows
 WINDOWS ?=
+# Every build's time stamps (the compiler's __DATE__, the packages' file times) are the commit's, so
+# two builds of one commit give the same bytes wherever and whenever they are made.
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2> /dev/null)
+ifneq ($(SOURCE_DATE_EPOCH),)
+export SOURCE_DATE_EPOCH
+endif
 VERSION := $(shell awk '$$1 == "project" && $$3 == "VERSION" { print $$4; exit }' CMakeLists.txt)
 
 JUCE_FLAGS :=
@@ -124,7 +130,8 @@ install: build
 	done
 	install -m 644 scripts/orbivex.desktop $(HOME)/.local/share/applications/orbivex.desktop
 
-# The Debian package and the tarball, from the same build `make test` made, in $(BUILD_DIR)/packages.
+# The Debian package (dpkg-buildpackage with debian/, packaging this build's deliverables) and the
+# tarball, from the same build `make test` made, in $(BUILD_DIR)/packages.
 # With WINDOWS=1, or once `make windows` has made $(WINDOWS_DIR), also the Windows setup program and
 # zip archive, from that build brought up to date.
 package: configure
@@ -134,6 +141,7 @@ package: configure
 	fi
 	cmake --build $(BUILD_DIR) --target Orbivex_VST3 Orbivex_LV2 Orbivex_Standalone --parallel $(JOBS)
 	cd $(BUILD_DIR) && cpack -C $(CONFIG)
+	bash scripts/build-deb.sh $(BUILD_DIR) $(BUILD_DIR)/packages
 	@if [ -n "$(WINDOWS)" ] || [ -f "$(WINDOWS_DIR)/CMakeCache.txt" ]; then \
 	    $(MAKE) --no-print-directory windows && \
 	    cmake --build $(WINDOWS_DIR) --target Orbivex_Installer --parallel $(JOBS) && \

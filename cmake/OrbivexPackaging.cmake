@@ -1,21 +1,21 @@
-# Install rules and CPack settings for the Debian package and the tarball (`make package`).
-# Everything of ours goes into the component "orbivex"; CPack installs only that component, so
-# install rules of an upstream JUCE tree added as a subdirectory never reach a package.
-
-set (ORBIVEX_PACKAGE_MAINTAINER "Zarnith <orbivex@zarnith.invalid>" CACHE STRING "Maintainer field of the Debian package")
+# Install rules for the Debian package and the tarball (`make package`), and CPack's settings for
+# the tarball; debian/ makes the Debian package from the same install rules. Everything of ours goes
+# into the component "orbivex"; only that component is packaged, so install rules of an upstream
+# JUCE tree added as a subdirectory never reach a package.
 
 # `make package` builds the two deliverables itself; installing must not first build every test.
 set (CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 
 set (packaging_dir "${PROJECT_SOURCE_DIR}/packaging")
+set (debian_dir "${PROJECT_SOURCE_DIR}/debian")
 set (generated_dir "${CMAKE_BINARY_DIR}/packaging")
 set (doc_dir "share/doc/orbivex")
 
 # The package's version is the project's; a release that forgets the changelog stops here rather
 # than making a package whose changelog names another version.
-file (STRINGS "${packaging_dir}/changelog" changelog_head LIMIT_COUNT 1)
+file (STRINGS "${debian_dir}/changelog" changelog_head LIMIT_COUNT 1)
 if (NOT changelog_head MATCHES "^orbivex \\(${PROJECT_VERSION}\\) ")
-    message (FATAL_ERROR "packaging/changelog starts with '${changelog_head}', not version ${PROJECT_VERSION}")
+    message (FATAL_ERROR "debian/changelog starts with '${changelog_head}', not version ${PROJECT_VERSION}")
 endif ()
 
 # Debian wants the changelog and the manual page compressed, and without a time stamp so the same
@@ -34,7 +34,7 @@ function (orbivex_gzip_for_package source destination)
 endfunction ()
 
 file (MAKE_DIRECTORY "${generated_dir}")
-orbivex_gzip_for_package ("${packaging_dir}/changelog" "${doc_dir}")
+orbivex_gzip_for_package ("${debian_dir}/changelog" "${doc_dir}")
 orbivex_gzip_for_package ("${packaging_dir}/Orbivex.1" "share/man/man1")
 
 # Hosts find each bundle in its format's folder; their loaders only need to read the modules.
@@ -61,7 +61,7 @@ install (CODE "
     endif ()"
     COMPONENT orbivex)
 install (FILES scripts/orbivex.desktop DESTINATION share/applications COMPONENT orbivex)
-install (FILES "${packaging_dir}/copyright" DESTINATION "${doc_dir}" COMPONENT orbivex)
+install (FILES "${debian_dir}/copyright" DESTINATION "${doc_dir}" COMPONENT orbivex)
 
 foreach (size IN ITEMS 16 32 48 256)
     install (FILES "assets/orbivex_icon_${size}.png"
@@ -78,35 +78,17 @@ if (NOT ORBIVEX_DEB_ARCHITECTURE)
     set (ORBIVEX_DEB_ARCHITECTURE "${CMAKE_SYSTEM_PROCESSOR}")
 endif ()
 
-set (CPACK_GENERATOR "DEB;TGZ")
+set (CPACK_GENERATOR TGZ)
 set (CPACK_PACKAGE_NAME orbivex)
 set (CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set (CPACK_PACKAGE_VENDOR "Zarnith")
-set (CPACK_PACKAGE_CONTACT "${ORBIVEX_PACKAGE_MAINTAINER}")
-set (CPACK_PACKAGE_DESCRIPTION_SUMMARY "tempo and pitch reference (VST3 and LV2 plug-in, standalone program)")
 set (CPACK_PACKAGE_DIRECTORY "${CMAKE_BINARY_DIR}/packages")
-# The tests find the two artefacts by these names.
+# The tests find the two artefacts by these names; the Debian package's is dpkg's own.
 set (ORBIVEX_PACKAGE_DEB "orbivex_${PROJECT_VERSION}_${ORBIVEX_DEB_ARCHITECTURE}.deb")
 set (ORBIVEX_PACKAGE_TARBALL "orbivex-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR}")
 set (CPACK_PACKAGE_FILE_NAME "${ORBIVEX_PACKAGE_TARBALL}")
 set (CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};orbivex;/")
 set (CPACK_STRIP_FILES TRUE)
-
-set (CPACK_DEBIAN_FILE_NAME "${ORBIVEX_PACKAGE_DEB}")
-set (CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${ORBIVEX_DEB_ARCHITECTURE}")
-set (CPACK_DEBIAN_PACKAGE_SECTION sound)
-set (CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set (CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set (CPACK_DEBIAN_COMPRESSION_TYPE xz)
-# CPack puts the summary above this as the synopsis line.
-set (CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "For a tempo in beats per minute, Orbivex shows how long every note value
-lasts, from a whole bar down to 1/512, as straight, dotted and triplet notes
-in milliseconds, hertz and seconds, and a note frequency chart tuned to
-A4 = 440 Hz. Either table copies to the clipboard with one button.
-.
-The package holds the plug-in in two formats, which a digital audio
-workstation finds in /usr/lib/vst3 and /usr/lib/lv2, and the same editor as
-a standalone program.")
+set (CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/OrbivexTarball.cmake")
 
 include (CPack)

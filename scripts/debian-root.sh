@@ -3,9 +3,11 @@
 #   debian-root.sh [release]     (trixie by default; bookworm works too)
 #   debian-root.sh [release] --renew-digests     (see below)
 # Makes a minimal root of that release with debootstrap (only git, make and ca-certificates added),
-# clones the checked-out commit into it and runs the README's test command there. Then it makes the
-# package, installs it with apt-get, runs the host test on the installed bundle and removes the
-# package again, checking that nothing of it is left. The root is removed at the end, failed or
+# clones the checked-out commit into it and runs the README's test command there. Then it builds
+# the source package from the commit as a distribution does (apt-get build-dep, dpkg-buildpackage),
+# runs lintian on both packages, installs the package with apt-get, checks the installed binaries'
+# hardening, runs the host test on the installed bundles and removes the package again, checking
+# that nothing of it is left. The root is removed at the end, failed or
 # not, every mount undone first. Needs root and debootstrap; the mirror is the one this machine's
 # apt already uses for its own Debian release.
 set -euo pipefail
@@ -124,23 +126,40 @@ fi
 stage "make test"
 in_root "cd /root/orbivex && make test JOBS=$jobs"
 
-stage "make package, then install, load and remove it"
-in_root "cd /root/orbivex && make package JOBS=$jobs"
+# The source package from the commit alone, built the usual way: its build dependencies from
+# debian/control, then dpkg-buildpackage, which builds the deliverables itself.
+stage "the source package: apt-get build-dep, dpkg-buildpackage, lintian"
+in_root "
+    version=\$(dpkg-parsechangelog -l /root/orbivex/debian/changelog -S Version)
+    mkdir -p /root/source/orbivex-\$version
+    git -C /root/orbivex archive HEAD | tar -x -C /root/source/orbivex-\$version
+    cd /root/source
+    dpkg-source -b orbivex-\$version > /dev/null
+    DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -qq ./orbivex-\$version > /dev/null
+    cd orbivex-\$version
+    dpkg-buildpackage -us -uc -j$jobs > /root/source/dpkg-buildpackage.log 2>&1 || { tail -n 60 /root/source/dpkg-buildpackage.log >&2; exit 1; }
+    cd /root/source
+    bash /root/orbivex/tests/package/run-lintian.sh orbivex_\${version}_*.changes error,warning
+"
+
+stage "install the package, load its bundles, remove it"
 in_root '
     cd /root/orbivex
-    debs=(build/packages/orbivex_*.deb)
-    [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "expected one package in build/packages" >&2; exit 1; }
-    lintian --fail-on error,warning --tag-display-limit 0 "${debs[0]}"
+    debs=(/root/source/orbivex_*.deb)
+    [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "expected one package in /root/source" >&2; exit 1; }
     dpkg-deb -f "${debs[0]}" Depends
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./${debs[0]}"
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${debs[0]}"
+    bash tests/package/check-hardening.sh /usr/bin/Orbivex /usr/lib/vst3/Orbivex.vst3/Contents/*-linux/Orbivex.so \
+        /usr/lib/lv2/Orbivex.lv2/libOrbivex.so
     env -u DISPLAY build/tests/host/OrbivexHostTests_artefacts/Release/OrbivexHostTests /usr/lib/vst3/Orbivex.vst3
+    env -u DISPLAY build/tests/host/OrbivexHostTests_artefacts/Release/OrbivexHostTests /usr/lib/lv2/Orbivex.lv2
     dpkg-query -L orbivex > /tmp/orbivex.files
     DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq orbivex
     left=()
     while IFS= read -r path; do
         if [ -f "$path" ] || [ -L "$path" ]; then left+=("$path"); fi
     done < /tmp/orbivex.files
-    for dir in /usr/lib/vst3/Orbivex.vst3 /usr/share/doc/orbivex; do
+    for dir in /usr/lib/vst3/Orbivex.vst3 /usr/lib/lv2/Orbivex.lv2 /usr/share/doc/orbivex; do
         if [ -e "$dir" ]; then left+=("$dir"); fi
     done
     [ ${#left[@]} -eq 0 ] || { echo "apt-get remove left: ${left[*]}" >&2; exit 1; }
@@ -148,7 +167,7 @@ in_root '
         echo "apt-get remove left the package configured" >&2
         exit 1
     fi
-    echo "the package installed, its bundle loaded from /usr/lib/vst3, and apt-get remove left nothing"
+    echo "the package installed, its bundles loaded from /usr/lib/vst3 and /usr/lib/lv2, and apt-get remove left nothing"
 '
 
 stage "passed"

@@ -40,8 +40,11 @@ packages=(
     # a face the framework would prefer to DejaVu Sans, so the tests see that the product keeps its own
     fonts-liberation
     xvfb xauth xdotool xclip imagemagick x11-utils python3
-    # `make package` and its tests: dpkg-shlibdeps, lintian, and file for the stripped check
-    dpkg-dev lintian file
+    # `make package` and its tests: dpkg-buildpackage with debhelper, lintian, file for the stripped
+    # check and hardening-check (devscripts) for the binaries' hardening
+    dpkg-dev debhelper lintian file devscripts
+    # what differs when two builds of one commit do not agree (scripts/check-reproducible.sh)
+    diffoscope-minimal
     # the end-to-end scripts print the threads of a program that stopped answering
     gdb
     # the LV2 bundle's tests: lv2_validate with the LV2 schemas, sord_validate and sordi under it,

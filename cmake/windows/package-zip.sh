@@ -16,6 +16,11 @@ bash "$here/stage.sh" "$1" "$2" "$staging/$name"
 sed -e "s/@VERSION@/$version/" -e 's/$/\r/' "$root/packaging/windows/README.txt" > "$staging/$name/README.txt"
 
 rm -f "$out/$name.zip"
-# Sorted names and no extra attributes, so the same build gives the same archive.
-(cd "$staging" && find "$name" | LC_ALL=C sort | zip -q -X -D "$out/$name.zip" -@)
+# Sorted names, no extra attributes, the same modes, and every file at the commit's time (zip keeps local times, so
+# read in UTC), so that two builds of one commit give the same archive.
+chmod -R u=rwX,go=rX "$staging/$name"
+if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+    find "$staging/$name" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+fi
+(cd "$staging" && find "$name" | LC_ALL=C sort | TZ=UTC zip -q -X -D "$out/$name.zip" -@)
 echo "$out/$name.zip"

@@ -17,10 +17,11 @@ mkdir -p "$destination"
 cp -R "$artefacts/VST3/Orbivex.vst3" "$destination/"
 cp "$artefacts/Standalone/Orbivex.exe" "$destination/"
 # The build keeps its symbols for debugging; what users get does without them. strip stamps the PE
-# header with the time it runs unless given one: the built file's, so the same build stages the same bytes.
+# header with the time it runs unless given one: the commit's (SOURCE_DATE_EPOCH, which the Makefile
+# sets), so that two builds of one commit stage the same bytes, or else the built file's.
 strip_as_built()
 {
-    SOURCE_DATE_EPOCH=$(stat -c %Y "$1") x86_64-w64-mingw32-strip --strip-unneeded "$2"
+    SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(stat -c %Y "$1")} x86_64-w64-mingw32-strip --strip-unneeded "$2"
 }
 strip_as_built "$artefacts/Standalone/Orbivex.exe" "$destination/Orbivex.exe"
 strip_as_built "$artefacts/VST3/Orbivex.vst3/Contents/x86_64-win/Orbivex.vst3" \

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Makes the package and the tarball from an existing build, as `make package` does, into a folder
 # of the test's own, and unpacks the Debian package there as dpkg would install it:
-#   make-package.sh <cpack> <CPackConfig.cmake> <build config> <out dir>
+#   make-package.sh <cpack> <CPackConfig.cmake> <build config> <build folder> <out dir>
 set -euo pipefail
 
 cpack=$1
 config=$2
 build_config=$3
-out=$4
+build=$4
+out=$5
 
 rm -rf "$out"
 mkdir -p "$out"
@@ -16,6 +17,7 @@ if ! "$cpack" --config "$config" -C "$build_config" -B "$out" > "$out/cpack.log"
     cat "$out/cpack.log" >&2
     exit 1
 fi
+bash "$(dirname "$0")/../../scripts/build-deb.sh" "$build" "$out"
 
 debs=("$out"/*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "expected one .deb in $out" >&2; exit 1; }
