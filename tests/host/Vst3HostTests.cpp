@@ -5,7 +5,12 @@
 
 // The SDK's interfaces alone, to call the module as a DAW does; the framework's hosting defines them.
 #define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
+// JUCE 8.0.11 moved the header to the headless module.
+#if __has_include(<juce_audio_processors_headless/format_types/juce_VST3Headers.h>)
+#include <juce_audio_processors_headless/format_types/juce_VST3Headers.h>
+#else
 #include <juce_audio_processors/format_types/juce_VST3Headers.h>
+#endif
 
 #include <limits>
 
