@@ -18,6 +18,7 @@
 //     activate, deactivate, save, restore what was saved, clean up: no fields
 // The URIDs are fixed: the host maps the URIs of knownUris first, in that order, to 1, 2, ...
 // (tests/fuzz/lv2_seeds.py writes the seeds with the same numbers).
+#include "fuzz/LibFuzzerEntryPoints.h"
 #include "support/Lv2Host.h"
 
 #include <lv2/atom/atom.h>
@@ -43,9 +44,6 @@
 #ifndef ORBIVEX_FUZZ_BUNDLE
 #error "the LV2 fuzzer is told its bundle by ORBIVEX_FUZZ_BUNDLE"
 #endif
-
-extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
-extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
 
 namespace
 {

@@ -6,6 +6,7 @@
 // the framework saves must pass the guard and read back the same at the next start.
 #include "editor/EditorLayout.h"
 #include "editor/EditorSettings.h"
+#include "fuzz/LibFuzzerEntryPoints.h"
 #include "plugin/PluginProcessor.h"
 #include "state/SettingsFileGuard.h"
 #include "state/XmlReaderGuard.h"
@@ -18,10 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
-
-// libFuzzer's entry points, declared as its own header would.
-extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
-extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
 
 namespace
 {

@@ -2,6 +2,7 @@
 // finding reproduces from its one file. The same bytes also try the XML guard against the
 // framework's reader: text the guard lets through must parse, within the depth limit, and every
 // value the guard lets the framework parse again must parse without hanging or reading astray.
+#include "fuzz/LibFuzzerEntryPoints.h"
 #include "plugin/PluginProcessor.h"
 #include "state/XmlReaderGuard.h"
 #include "support/StateChecks.h"
@@ -12,10 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
-
-// libFuzzer's entry points, declared as its own header would.
-extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
-extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
 
 namespace
 {

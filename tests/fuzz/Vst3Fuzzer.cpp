@@ -19,6 +19,8 @@
 #include <pluginterfaces/vst/ivstprocesscontext.h>
 #include <pluginterfaces/vst/ivstunits.h>
 
+#include "fuzz/LibFuzzerEntryPoints.h"
+
 #include <dlfcn.h>
 
 #include <algorithm>

@@ -157,6 +157,20 @@ Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance& instance)
     return visitor.component;
 }
 
+// A block of 32-bit samples from one bus to another, as a DAW hands it to the module.
+Steinberg::Vst::ProcessData blockBetween (Steinberg::Vst::AudioBusBuffers& in, Steinberg::Vst::AudioBusBuffers& out, Steinberg::int32 samples)
+{
+    Steinberg::Vst::ProcessData data;
+    data.processMode = Steinberg::Vst::kRealtime;
+    data.symbolicSampleSize = Steinberg::Vst::kSample32;
+    data.numSamples = samples;
+    data.numInputs = 1;
+    data.numOutputs = 1;
+    data.inputs = &in;
+    data.outputs = &out;
+    return data;
+}
+
 // A host that sends more samples than the most it announced breaks the VST3 contract; the plug-in
 // must not write past the buffers it made for that most. It leaves such a block as it came, and
 // takes the next one that keeps the contract as usual.
@@ -207,14 +221,7 @@ TEST_F (Vst3HostedBlocks, ANegativeSampleCountIsRefused)
         bus.numChannels = buffer.getNumChannels();
         bus.channelBuffers32 = const_cast<Vst::Sample32**> (buffer.getArrayOfWritePointers());
 
-        Vst::ProcessData data;
-        data.processMode = Vst::kRealtime;
-        data.symbolicSampleSize = Vst::kSample32;
-        data.numSamples = samples;
-        data.numInputs = 1;
-        data.numOutputs = 1;
-        data.inputs = &bus;
-        data.outputs = &bus;
+        auto data = blockBetween (bus, bus, samples);
 
         EXPECT_NE (processor->process (data), kResultOk);
         EXPECT_TRUE (holdsRamps (buffer));
@@ -275,14 +282,7 @@ TEST_F (Vst3HostedSetup, AnAbsurdLargestBlockIsCappedAndANegativeOneRefused)
             in.channelBuffers32 = const_cast<Vst::Sample32**> (buffer.getArrayOfWritePointers());
             out.channelBuffers32 = const_cast<Vst::Sample32**> (output.getArrayOfWritePointers());
 
-            Vst::ProcessData data;
-            data.processMode = Vst::kRealtime;
-            data.symbolicSampleSize = Vst::kSample32;
-            data.numSamples = samples;
-            data.numInputs = 1;
-            data.numOutputs = 1;
-            data.inputs = &in;
-            data.outputs = &out;
+            auto data = blockBetween (in, out, samples);
 
             EXPECT_EQ (processor->process (data), kResultOk) << samples;
             EXPECT_TRUE (holdsRamps (output)) << samples;
@@ -325,14 +325,7 @@ TEST_F (Vst3HostedSetup, ABlockAfterALayoutChangeGetsItsChannels)
     in.channelBuffers32 = const_cast<Vst::Sample32**> (input.getArrayOfWritePointers());
     out.channelBuffers32 = const_cast<Vst::Sample32**> (output.getArrayOfWritePointers());
 
-    Vst::ProcessData data;
-    data.processMode = Vst::kRealtime;
-    data.symbolicSampleSize = Vst::kSample32;
-    data.numSamples = blockSize;
-    data.numInputs = 1;
-    data.numOutputs = 1;
-    data.inputs = &in;
-    data.outputs = &out;
+    auto data = blockBetween (in, out, blockSize);
 
     EXPECT_EQ (processor->process (data), kResultOk);
     EXPECT_TRUE (holdsRamps (output));
