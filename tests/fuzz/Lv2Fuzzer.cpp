@@ -281,8 +281,8 @@ public:
         std::memcpy (control.bytes.get(), &header, sizeof (header));
         input.copy (control.bytes.get() + sizeof (header), bodySize);
 
-        // The host gives the output's capacity for the body in its size, as the atom
-        // specification has it, and a buffer of at least the size the description asks for.
+        // The host gives the output's capacity for the body in its size, as LV2 hosts
+        // do, and a buffer of at least the size the description asks for.
         const auto outputCapacity = minimumSequenceBuffer - static_cast<uint32_t> (sizeof (LV2_Atom)) + input.read<uint16_t>() % 8193u;
         ExactBuffer output (sizeof (LV2_Atom) + outputCapacity);
         const LV2_Atom outputHeader { static_cast<uint32_t> (outputCapacity), urids.map (LV2_ATOM__Chunk) };

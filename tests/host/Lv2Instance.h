@@ -168,8 +168,8 @@ public:
         bytesAfterControlInput = std::move (bytesAfter);
     }
 
-    // The room the host gives the output sequence's body, at most the buffer's (as the atom
-    // specification has it, the host writes it into the sequence's size).
+    // The room the host gives the output sequence's body, at most the buffer's (as LV2 hosts
+    // do it, the host writes it into the sequence's size).
     void setOutputCapacity (uint32_t bytes) { outputCapacity = std::min (bytes, maximumOutputCapacity); }
 
     // Runs one block and returns the values the plug-in reported in it, by parameter id.

@@ -403,7 +403,7 @@ TEST_F (Lv2HostileControlInput, AnObjectIsReadOnlyAsFarAsItsSizeGoes)
     }
 }
 
-// The atom specification makes atom:Blank and atom:Resource deprecated kinds of atom:Object,
+// LV2's atom.ttl makes atom:Blank and atom:Resource deprecated kinds of atom:Object,
 // which older hosts still send: each is read as an object, whatever it carries.
 TEST_F (Lv2HostileControlInput, PatchSetAndPatchGetAreReadInEveryObjectType)
 {
