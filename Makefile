@@ -49,8 +49,9 @@ run: configure
 	cmake --build $(BUILD_DIR) --target Orbivex_Standalone --parallel $(JOBS)
 	$(STANDALONE)
 
+# The tests run side by side, JOBS at a time: those that need the shared X server take turns on it.
 test: build
-	cd $(BUILD_DIR) && ctest --output-on-failure --timeout 600
+	cd $(BUILD_DIR) && ctest --output-on-failure --timeout 600 -j $(JOBS)
 
 # The quick loop: the headless unit tests and the bundles in our own host, side by side.
 test-fast: build
@@ -63,12 +64,12 @@ test-fast: build
 test-asan: deps
 	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug $(JUCE_FLAGS) -DORBIVEX_SANITIZER=address -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(ASAN_DIR) --parallel $(JOBS)
-	cd $(ASAN_DIR) && ctest --output-on-failure --timeout 900
+	cd $(ASAN_DIR) && ctest --output-on-failure --timeout 900 -j $(JOBS)
 
 test-tsan: deps
 	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=Debug $(JUCE_FLAGS) -DORBIVEX_SANITIZER=thread
 	cmake --build $(TSAN_DIR) --target OrbivexThreadTests OrbivexHostTests --parallel $(JOBS)
-	cd $(TSAN_DIR) && ctest --output-on-failure --timeout 900
+	cd $(TSAN_DIR) && ctest --output-on-failure --timeout 900 -j $(JOBS)
 
 # Every fuzzer (tests/fuzz/), built with clang in a build of its own, each for FUZZ_SECONDS with
 # FUZZ_WORKERS processes side by side; FUZZERS=lv2 (or a fuzzer's name) picks some.
