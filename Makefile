@@ -180,5 +180,6 @@ format:
 check-format: deps
 	bash scripts/check-format.sh
 
+# Every build folder the goals above make (the package and validation folders are inside $(BUILD_DIR)).
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(BENCH_DIR) $(ASAN_DIR) $(TSAN_DIR) $(FUZZ_DIR) $(WINDOWS_DIR)
