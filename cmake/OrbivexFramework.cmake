@@ -3,11 +3,14 @@
 # (juce-modules-source: its modules and its CMake package) by default, or the upstream tree given as
 # ORBIVEX_JUCE_DIR. Nothing is fetched, so a package build still builds from the archive alone.
 #
-# Each patch file starts with a header that says what it fixes, the framework versions it was made
-# against ("Made against:") and the test that fails without it. Where the framework's code differs
-# between versions, the file holds one diff for each, each after a line starting with "=== "; the
-# first that applies is used. A patch that does not apply to a version it names stops the configure;
-# on any other version it is left out, and named at configure (as a warning for an upstream tree).
+# The fixes are laid out as quilt lays out a package's patches: a folder for each framework version
+# they were made against (cmake/juce-patches/7.0.5, .../8.0.6), holding plain diffs and a `series`
+# file that lists them in the order they apply; the Windows build adds that folder's
+# `series-windows`. Each patch starts with a header that says what it fixes, the versions it was
+# made against and the test that fails without it. A version takes its own series, where every patch
+# must fit (or be in the framework already, which the configure names); any other version takes
+# the series of the nearest version of its major one, where a patch that does not fit is left out
+# and named in a warning.
 #
 # Sets JUCE_VERSION and makes the framework's CMake functions and targets available.
 
@@ -46,202 +49,209 @@ function (_orbivex_packaged_juce out_config_dir)
         "installs it), and no ORBIVEX_JUCE_DIR given")
 endfunction ()
 
-# Bytes given as hexadecimal digits, written to a file as they are: the framework's sources have
-# CRLF line ends in places, which a text read would drop from the patch.
-function (_orbivex_write_hex hex file)
-    string (LENGTH "${hex}" length)
-    set (text "")
-    set (at 0)
+# The folders of cmake/juce-patches/ that hold a series: one for each framework version the patches
+# were made against.
+function (_orbivex_series_versions out_versions)
+    file (GLOB entries LIST_DIRECTORIES true RELATIVE "${ORBIVEX_JUCE_PATCH_DIR}" "${ORBIVEX_JUCE_PATCH_DIR}/*")
+    set (versions "")
 
-    while (at LESS length)
-        string (SUBSTRING "${hex}" ${at} 2 byte)
-        math (EXPR code "0x${byte}")
-        string (ASCII ${code} character)
-        string (APPEND text "${character}")
-        math (EXPR at "${at} + 2")
-    endwhile ()
-
-    file (WRITE "${file}" "${text}")
-endfunction ()
-
-# Splits a patch file into its diffs, one for each framework version it knows, at the lines that
-# start with "=== ". A file without such a line is one diff.
-function (_orbivex_patch_variants patch_file work_dir out_files)
-    file (READ "${patch_file}" hex HEX)
-    set (marker "0a3d3d3d20")
-
-    if (NOT hex MATCHES "${marker}")
-        set (${out_files} "${patch_file}" PARENT_SCOPE)
-        return ()
-    endif ()
-
-    get_filename_component (name "${patch_file}" NAME_WE)
-    set (files "")
-    set (pieces "")
-    set (piece_start 0)
-    set (search_from 0)
-    string (LENGTH "${hex}" length)
-
-    while (TRUE)
-        string (SUBSTRING "${hex}" ${search_from} -1 rest)
-        string (FIND "${rest}" "${marker}" found)
-
-        if (found EQUAL -1)
-            list (APPEND pieces "${piece_start}:${length}")
-            break ()
-        endif ()
-
-        math (EXPR found "${search_from} + ${found}")
-        math (EXPR parity "${found} % 2")
-
-        # Two hex digits a byte: a match that starts inside a byte is no line.
-        if (parity EQUAL 1)
-            math (EXPR search_from "${found} + 1")
-            continue ()
-        endif ()
-
-        list (APPEND pieces "${piece_start}:${found}")
-        # The next diff starts after the marker's line.
-        math (EXPR after_newline "${found} + 2")
-        string (SUBSTRING "${hex}" ${after_newline} -1 rest)
-        string (FIND "${rest}" "0a" line_end)
-
-        while (NOT line_end EQUAL -1)
-            math (EXPR line_parity "${line_end} % 2")
-
-            if (line_parity EQUAL 0)
-                break ()
-            endif ()
-
-            math (EXPR next "${line_end} + 1")
-            string (SUBSTRING "${rest}" ${next} -1 tail)
-            string (FIND "${tail}" "0a" line_end)
-
-            if (NOT line_end EQUAL -1)
-                math (EXPR line_end "${next} + ${line_end}")
-            endif ()
-        endwhile ()
-
-        if (line_end EQUAL -1)
-            break ()
-        endif ()
-
-        math (EXPR piece_start "${after_newline} + ${line_end} + 2")
-        set (search_from ${piece_start})
-    endwhile ()
-
-    set (index 0)
-
-    foreach (piece IN LISTS pieces)
-        string (REPLACE ":" ";" bounds "${piece}")
-        list (GET bounds 0 from)
-        list (GET bounds 1 to)
-        math (EXPR count "${to} - ${from}")
-        string (SUBSTRING "${hex}" ${from} ${count} piece_hex)
-
-        # "--- " at the start of a line: the header before the first marker holds no diff.
-        if (piece_hex MATCHES "^2d2d2d20" OR piece_hex MATCHES "0a2d2d2d20")
-            set (file "${work_dir}/${name}.${index}.diff")
-            _orbivex_write_hex ("${piece_hex}0a" "${file}")
-            list (APPEND files "${file}")
-            math (EXPR index "${index} + 1")
+    foreach (entry IN LISTS entries)
+        if (entry MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+$" AND EXISTS "${ORBIVEX_JUCE_PATCH_DIR}/${entry}/series")
+            list (APPEND versions "${entry}")
         endif ()
     endforeach ()
 
-    set (${out_files} "${files}" PARENT_SCOPE)
+    list (SORT versions COMPARE NATURAL)
+    set (${out_versions} "${versions}" PARENT_SCOPE)
 endfunction ()
 
-function (_orbivex_apply_juce_patches copy_dir version out_report)
-    file (GLOB patches "${ORBIVEX_JUCE_PATCH_DIR}/*.patch")
-    list (SORT patches)
-    set (work_dir "${copy_dir}/.patches")
-    file (MAKE_DIRECTORY "${work_dir}")
-    set (applied "")
-    set (left_out "")
+# The series a framework version takes: its own, else that of the nearest version of the same major
+# one below it (or above it, where there is none below), whose patches are then tried one by one.
+# Empty when no series has that major version.
+function (_orbivex_patch_series version out_series out_exact)
+    _orbivex_series_versions (versions)
+    string (REGEX MATCH "^[0-9]+" major "${version}")
+    set (below "")
+    set (above "")
 
+    foreach (candidate IN LISTS versions)
+        if (candidate STREQUAL version)
+            set (${out_series} "${candidate}" PARENT_SCOPE)
+            set (${out_exact} TRUE PARENT_SCOPE)
+            return ()
+        endif ()
+
+        string (REGEX MATCH "^[0-9]+" candidate_major "${candidate}")
+
+        if (candidate_major STREQUAL major)
+            if (candidate VERSION_LESS version)
+                set (below "${candidate}")
+            elseif (NOT above)
+                set (above "${candidate}")
+            endif ()
+        endif ()
+    endforeach ()
+
+    if (below)
+        set (${out_series} "${below}" PARENT_SCOPE)
+    else ()
+        set (${out_series} "${above}" PARENT_SCOPE)
+    endif ()
+
+    set (${out_exact} FALSE PARENT_SCOPE)
+endfunction ()
+
+# The patch names a series file lists, in its order, as quilt reads one: a name a line, "#" starts a
+# comment. The Windows build adds its own list after the common one.
+function (_orbivex_series_patches series out_names)
+    set (lists "${ORBIVEX_JUCE_PATCH_DIR}/${series}/series")
+
+    if (CMAKE_SYSTEM_NAME STREQUAL "Windows" AND EXISTS "${ORBIVEX_JUCE_PATCH_DIR}/${series}/series-windows")
+        list (APPEND lists "${ORBIVEX_JUCE_PATCH_DIR}/${series}/series-windows")
+    endif ()
+
+    set (names "")
+
+    foreach (list_file IN LISTS lists)
+        file (STRINGS "${list_file}" lines)
+
+        foreach (line IN LISTS lines)
+            string (REGEX REPLACE "#.*$" "" line "${line}")
+            string (STRIP "${line}" line)
+
+            if (line)
+                list (APPEND names "${line}")
+            endif ()
+        endforeach ()
+    endforeach ()
+
+    set (${out_names} "${names}" PARENT_SCOPE)
+endfunction ()
+
+function (_orbivex_patch_fits copy_dir patch_file direction out_fits)
+    execute_process (
+        COMMAND "${ORBIVEX_PATCH_PROGRAM}" -p1 --dry-run ${direction} --batch --fuzz=0 --quiet -i "${patch_file}"
+        WORKING_DIRECTORY "${copy_dir}"
+        RESULT_VARIABLE result
+        OUTPUT_QUIET ERROR_QUIET)
+
+    if (result EQUAL 0)
+        set (${out_fits} TRUE PARENT_SCOPE)
+    else ()
+        set (${out_fits} FALSE PARENT_SCOPE)
+    endif ()
+endfunction ()
+
+# Applies the version's series in its order. On the version a series was made for, every patch must
+# fit or already be in the framework; on another version, one that fits neither way is left out and
+# named.
+function (_orbivex_apply_juce_patches copy_dir version out_report)
+    _orbivex_patch_series ("${version}" series exact)
+
+    if (NOT series)
+        set (${out_report} "JUCE ${version}: NOT applied, no patch series for this major version" PARENT_SCOPE)
+        return ()
+    endif ()
+
+    _orbivex_series_patches ("${series}" names)
+    set (applied "")
+    set (already "")
+    set (left_out "")
     set (skipped "")
 
-    foreach (patch_file IN LISTS patches)
-        get_filename_component (name "${patch_file}" NAME)
+    foreach (name IN LISTS names)
+        set (patch_file "${ORBIVEX_JUCE_PATCH_DIR}/${series}/${name}")
+
+        if (NOT EXISTS "${patch_file}")
+            message (FATAL_ERROR "The series in cmake/juce-patches/${series} names ${name}, which is not there")
+        endif ()
 
         if (name IN_LIST ORBIVEX_JUCE_SKIP_PATCHES)
             list (APPEND skipped "${name}")
             continue ()
         endif ()
 
-        _orbivex_patch_variants ("${patch_file}" "${work_dir}" variants)
-        set (done FALSE)
+        _orbivex_patch_fits ("${copy_dir}" "${patch_file}" --forward fits)
 
-        foreach (variant IN LISTS variants)
+        if (fits)
             execute_process (
-                COMMAND "${ORBIVEX_PATCH_PROGRAM}" -p1 --dry-run --forward --batch --fuzz=0 --quiet -i "${variant}"
+                COMMAND "${ORBIVEX_PATCH_PROGRAM}" -p1 --forward --batch --fuzz=0 --quiet --no-backup-if-mismatch -i "${patch_file}"
                 WORKING_DIRECTORY "${copy_dir}"
-                RESULT_VARIABLE dry_run
-                OUTPUT_QUIET ERROR_QUIET)
+                RESULT_VARIABLE result
+                OUTPUT_VARIABLE output
+                ERROR_VARIABLE output)
 
-            if (dry_run EQUAL 0)
-                execute_process (
-                    COMMAND "${ORBIVEX_PATCH_PROGRAM}" -p1 --forward --batch --fuzz=0 --quiet --no-backup-if-mismatch -i "${variant}"
-                    WORKING_DIRECTORY "${copy_dir}"
-                    RESULT_VARIABLE result
-                    OUTPUT_VARIABLE output
-                    ERROR_VARIABLE output)
-
-                if (NOT result EQUAL 0)
-                    message (FATAL_ERROR "${name} failed to apply to the framework copy in ${copy_dir}:\n${output}")
-                endif ()
-
-                set (done TRUE)
-                break ()
+            if (NOT result EQUAL 0)
+                message (FATAL_ERROR "${series}/${name} failed to apply to the framework copy in ${copy_dir}:\n${output}")
             endif ()
-        endforeach ()
 
-        if (done)
             list (APPEND applied "${name}")
             continue ()
         endif ()
 
-        file (STRINGS "${patch_file}" made_against REGEX "^Made against:")
-        string (REGEX MATCHALL "[0-9]+\\.[0-9]+\\.[0-9]+" known_versions "${made_against}")
+        # A fix the framework has taken since: the patch undoes cleanly.
+        _orbivex_patch_fits ("${copy_dir}" "${patch_file}" --reverse in_framework)
 
-        if (version IN_LIST known_versions)
-            message (FATAL_ERROR "${name} was made against JUCE ${version} but does not apply to the copy in ${copy_dir}")
+        if (in_framework)
+            list (APPEND already "${name}")
+        elseif (exact)
+            message (FATAL_ERROR "${series}/${name} was made against JUCE ${version} but does not fit the copy in ${copy_dir}")
+        else ()
+            list (APPEND left_out "${name}")
         endif ()
-
-        list (APPEND left_out "${name}")
     endforeach ()
 
-    file (REMOVE_RECURSE "${work_dir}")
     list (LENGTH applied num_applied)
-    set (report "JUCE ${version}: ${num_applied} fixes applied")
+    set (report "JUCE ${version}: ${num_applied} fixes applied from the ${series} series")
+
+    if (already)
+        string (REPLACE ";" ", " already_text "${already}")
+        string (APPEND report "; already in the framework: ${already_text}")
+    endif ()
 
     if (left_out)
         string (REPLACE ";" ", " left_out_text "${left_out}")
-        set (report "${report}; NOT applied, made for other versions: ${left_out_text}")
+        string (APPEND report "; NOT applied, they do not fit this version: ${left_out_text}")
     endif ()
 
     if (skipped)
         string (REPLACE ";" ", " skipped_text "${skipped}")
-        set (report "${report}; NOT applied, left out by ORBIVEX_JUCE_SKIP_PATCHES: ${skipped_text}")
+        string (APPEND report "; NOT applied, left out by ORBIVEX_JUCE_SKIP_PATCHES: ${skipped_text}")
     endif ()
 
     set (${out_report} "${report}" PARENT_SCOPE)
 endfunction ()
 
-# Everything the copy depends on: when any of it changes, the copy is made again from scratch.
-function (_orbivex_framework_key source version out_key)
-    file (GLOB patches "${ORBIVEX_JUCE_PATCH_DIR}/*.patch")
-    list (SORT patches)
-    file (SHA256 "${CMAKE_CURRENT_FUNCTION_LIST_FILE}" self_hash)
-    set (key "source ${source}\nversion ${version}\nmaker ${self_hash}\nskipped ${ORBIVEX_JUCE_SKIP_PATCHES}\n")
+# A digest of every file under the folders and of the files given, names and contents.
+function (_orbivex_content_digest out_digest)
+    set (listing "")
 
-    foreach (patch_file IN LISTS patches)
-        get_filename_component (name "${patch_file}" NAME)
-        file (SHA256 "${patch_file}" hash)
-        string (APPEND key "${name} ${hash}\n")
+    foreach (path IN LISTS ARGN)
+        if (IS_DIRECTORY "${path}")
+            file (GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${path}" "${path}/*")
+            list (SORT files)
+
+            foreach (file IN LISTS files)
+                file (SHA256 "${path}/${file}" hash)
+                string (APPEND listing "${path}/${file} ${hash}\n")
+            endforeach ()
+        elseif (EXISTS "${path}")
+            file (SHA256 "${path}" hash)
+            string (APPEND listing "${path} ${hash}\n")
+        endif ()
     endforeach ()
 
-    set (${out_key} "${key}" PARENT_SCOPE)
+    string (SHA256 digest "${listing}")
+    set (${out_digest} "${digest}" PARENT_SCOPE)
+endfunction ()
+
+# Everything the copy depends on: the framework's files themselves (so a new package revision or a
+# pull of the same version remakes it), the patches and this file. When any of it changes, the copy
+# is made again from scratch.
+function (_orbivex_framework_key version out_key)
+    _orbivex_content_digest (framework ${ARGN})
+    _orbivex_content_digest (patches "${ORBIVEX_JUCE_PATCH_DIR}" "${CMAKE_CURRENT_FUNCTION_LIST_FILE}")
+    set (${out_key} "version ${version}\nframework ${framework}\npatches ${patches}\nsystem ${CMAKE_SYSTEM_NAME}\nskipped ${ORBIVEX_JUCE_SKIP_PATCHES}\n" PARENT_SCOPE)
 endfunction ()
 
 # True when the copy was made from exactly this key and finished.
@@ -267,7 +277,7 @@ function (_orbivex_finish_copy version key)
 endfunction ()
 
 set (ORBIVEX_JUCE_COPY "${CMAKE_BINARY_DIR}/juce")
-file (GLOB orbivex_juce_patches "${ORBIVEX_JUCE_PATCH_DIR}/*.patch")
+file (GLOB_RECURSE orbivex_juce_patches "${ORBIVEX_JUCE_PATCH_DIR}/*")
 set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${orbivex_juce_patches} "${CMAKE_CURRENT_LIST_FILE}")
 
 if (ORBIVEX_JUCE_DIR)
@@ -277,22 +287,18 @@ if (ORBIVEX_JUCE_DIR)
 
     file (STRINGS "${ORBIVEX_JUCE_DIR}/CMakeLists.txt" project_line REGEX "project *\\(JUCE VERSION")
     string (REGEX MATCH "[0-9]+\\.[0-9]+\\.[0-9]+" orbivex_juce_version "${project_line}")
-    _orbivex_framework_key ("${ORBIVEX_JUCE_DIR}" "${orbivex_juce_version}" orbivex_juce_key)
+    # The tree without its history, examples, documentation and extras other than the build tools the
+    # framework's CMake makes at configure time.
+    file (GLOB entries RELATIVE "${ORBIVEX_JUCE_DIR}" "${ORBIVEX_JUCE_DIR}/*")
+    list (FILTER entries EXCLUDE REGEX "^(\\.git|examples|docs|extras)$")
+    list (TRANSFORM entries PREPEND "${ORBIVEX_JUCE_DIR}/" OUTPUT_VARIABLE orbivex_juce_sources)
+    _orbivex_framework_key ("${orbivex_juce_version}" orbivex_juce_key ${orbivex_juce_sources} "${ORBIVEX_JUCE_DIR}/extras/Build")
 
     _orbivex_copy_is_current ("${orbivex_juce_key}" orbivex_juce_current)
 
     if (NOT orbivex_juce_current)
         file (REMOVE_RECURSE "${ORBIVEX_JUCE_COPY}")
-        # The tree without its history, examples, documentation and extras other than the build
-        # tools the framework's CMake makes at configure time.
-        file (GLOB entries RELATIVE "${ORBIVEX_JUCE_DIR}" "${ORBIVEX_JUCE_DIR}/*")
-
-        foreach (entry IN LISTS entries)
-            if (NOT entry MATCHES "^(\\.git|examples|docs|extras)$")
-                file (COPY "${ORBIVEX_JUCE_DIR}/${entry}" DESTINATION "${ORBIVEX_JUCE_COPY}")
-            endif ()
-        endforeach ()
-
+        file (COPY ${orbivex_juce_sources} DESTINATION "${ORBIVEX_JUCE_COPY}")
         file (COPY "${ORBIVEX_JUCE_DIR}/extras/Build" DESTINATION "${ORBIVEX_JUCE_COPY}/extras")
         _orbivex_finish_copy ("${orbivex_juce_version}" "${orbivex_juce_key}")
     endif ()
@@ -310,8 +316,7 @@ else ()
     set (orbivex_juce_modules "${CMAKE_MATCH_1}")
     get_filename_component (orbivex_juce_package_name "${orbivex_juce_package}" NAME)
     string (REGEX REPLACE "^JUCE-" "" orbivex_juce_version "${orbivex_juce_package_name}")
-    file (SHA256 "${orbivex_juce_package}/JUCEConfigVersion.cmake" orbivex_juce_package_hash)
-    _orbivex_framework_key ("${orbivex_juce_package} ${orbivex_juce_package_hash}" "${orbivex_juce_version}" orbivex_juce_key)
+    _orbivex_framework_key ("${orbivex_juce_version}" orbivex_juce_key "${orbivex_juce_modules}" "${orbivex_juce_package}")
     set (orbivex_juce_copy_package "${ORBIVEX_JUCE_COPY}/lib/cmake/${orbivex_juce_package_name}")
 
     _orbivex_copy_is_current ("${orbivex_juce_key}" orbivex_juce_current)
@@ -334,8 +339,9 @@ endif ()
 
 file (READ "${ORBIVEX_JUCE_COPY}/.report" orbivex_juce_report)
 
-# Debian's packages are the versions the patches name; an upstream tree may be one they do not fit.
-if ((ORBIVEX_JUCE_DIR OR ORBIVEX_JUCE_SKIP_PATCHES) AND orbivex_juce_report MATCHES "NOT applied")
+# Debian's packages are the versions the series are made for; an upstream tree may be one they do not
+# fit.
+if (orbivex_juce_report MATCHES "NOT applied")
     message (WARNING "Framework copy in ${ORBIVEX_JUCE_COPY}: ${orbivex_juce_report}")
 else ()
     message (STATUS "Framework copy in ${ORBIVEX_JUCE_COPY}: ${orbivex_juce_report}")
