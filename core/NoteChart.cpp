@@ -15,7 +15,7 @@ juce::String frequencyText (int noteIndex, int octave)
 }
 }
 
-juce::String NoteChart::octaveColumnTitle (int octave) { return octaveTitlePrefix + juce::String (octave); }
+juce::String noteChartOctaveTitle (int octave) { return NoteChart::octaveTitlePrefix + juce::String (octave); }
 
 const std::array<juce::String, NoteChart::numNotes>& noteNames()
 {
@@ -31,15 +31,15 @@ double noteFrequency (int noteIndex, int octave)
     return 440.0 * std::pow (2.0, (noteNumber - 69.0) / 12.0);
 }
 
-juce::String noteChartCellText (int row, int columnId)
+juce::String noteChartField (int row, int field)
 {
     if (! juce::isPositiveAndBelow (row, numNotes))
         return {};
 
-    if (columnId == NoteChart::nameColumnId)
+    if (field == 0)
         return noteNames()[static_cast<size_t> (row)];
 
-    const auto octave = columnId - NoteChart::firstOctaveColumnId;
+    const auto octave = field - 1;
 
     if (! juce::isPositiveAndBelow (octave, numOctaves))
         return {};
@@ -52,10 +52,10 @@ juce::String noteChartText()
     juce::String text;
     text << "Orbivex - Note Frequency Chart\n"
          << "A4 = 440 Hz\n\n"
-         << NoteChart::nameColumnTitle;
+         << NoteChart::nameTitle;
 
     for (int octave = 0; octave < numOctaves; ++octave)
-        text << '\t' << NoteChart::octaveColumnTitle (octave);
+        text << '\t' << noteChartOctaveTitle (octave);
 
     text << '\n';
 

@@ -4,23 +4,21 @@
 
 #include <array>
 
-// The chart's rows, one per note, and its columns: the note name, then one per octave from 0.
+// The chart's rows, one per note, and its fields: the note name, then one per octave from 0.
 namespace NoteChart
 {
 constexpr int numNotes = 12;
 constexpr int numOctaves = 9;
-constexpr int nameColumnId = 1;
-constexpr int firstOctaveColumnId = 2;
-inline constexpr const char* nameColumnTitle = "NOTE";
+inline constexpr const char* nameTitle = "NOTE";
 inline constexpr const char* octaveTitlePrefix = "OCTAVE ";
-
-constexpr int octaveColumnId (int octave) { return firstOctaveColumnId + octave; }
-juce::String octaveColumnTitle (int octave);
 }
+
+juce::String noteChartOctaveTitle (int octave);
 
 // Sharps only, C first.
 const std::array<juce::String, NoteChart::numNotes>& noteNames();
 
 double noteFrequency (int noteIndex, int octave);
-juce::String noteChartCellText (int row, int columnId);
+// A note's field: 0 its name, 1 + n its frequency in octave n; empty past the chart.
+juce::String noteChartField (int row, int field);
 juce::String noteChartText();

@@ -3,6 +3,7 @@
 #include "core/NoteChart.h"
 #include "editor/EmbeddedTypefaces.h"
 #include "editor/Palette.h"
+#include "editor/TableColumns.h"
 #include "editor/TableDrawing.h"
 
 namespace
@@ -20,7 +21,7 @@ TableDrawing::CellStyle styleFor (int columnId)
 {
     constexpr int verticalInset = 3;
 
-    if (columnId == NoteChart::nameColumnId)
+    if (columnId == NoteChartColumns::noteName)
         return { Palette::mint.withAlpha (static_cast<juce::uint8> (240)),
                  makeDefaultFont (15.5f, juce::Font::bold),
                  12,
@@ -61,12 +62,12 @@ void NoteChartTableModel::paintCell (juce::Graphics& g, int rowNumber, int colum
     if (! juce::isPositiveAndBelow (rowNumber, numNotes))
         return;
 
-    TableDrawing::drawCell (g, noteChartCellText (rowNumber, columnId), styleFor (columnId), width, height);
+    TableDrawing::drawCell (g, noteChartField (rowNumber, TableColumns::noteChartField (columnId)), styleFor (columnId), width, height);
 }
 
 void NoteChartTableModel::cellClicked (int rowNumber, int columnId, const juce::MouseEvent&)
 {
-    const auto text = noteChartCellText (rowNumber, columnId);
+    const auto text = noteChartField (rowNumber, TableColumns::noteChartField (columnId));
 
     if (text.isNotEmpty())
         juce::SystemClipboard::copyTextToClipboard (text);

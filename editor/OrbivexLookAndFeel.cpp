@@ -42,7 +42,6 @@ constexpr juce::uint8 headerHoverShadeAlpha = 9;
 constexpr int headerTextInsetX = 10;
 constexpr int headerTextInsetY = 3;
 constexpr float headerFontHeight = 15.5f;
-constexpr int firstColumnId = TimingColumns::noteValue;
 constexpr float accentStripHeight = 2.0f;
 constexpr float accentMaxLength = 70.0f;
 constexpr float accentLengthFraction = 0.45f;
@@ -52,10 +51,11 @@ constexpr juce::uint8 accentAlpha = 166;
 constexpr int separatorInset = 6;
 constexpr juce::uint8 separatorAlpha = 191;
 
-// The note chart's octave columns share one colour whatever their id; otherwise the id decides.
-juce::Colour headerTitleColour (const juce::String& columnName, int columnId)
+// Ice for an id no column has.
+juce::Colour headerTitleColour (int columnId)
 {
-    return NoteChartColumns::isOctaveTitle (columnName) ? NoteChartColumns::octaveTitleColour() : TimingColumns::titleColourFor (columnId);
+    const auto* column = TableColumns::find (columnId);
+    return column != nullptr ? column->titleColour : Palette::ice;
 }
 }
 
@@ -158,14 +158,14 @@ void OrbivexLookAndFeel::drawTableHeaderColumn (juce::Graphics& g, juce::TableHe
         g.fillRect (0, 0, width, height);
     }
 
-    const auto titleColour = headerTitleColour (columnName, columnId);
+    const auto titleColour = headerTitleColour (columnId);
     const auto textArea = juce::Rectangle<int> (width, height).reduced (headerTextInsetX, headerTextInsetY);
 
     g.setColour (titleColour);
     g.setFont (makeDefaultFont (headerFontHeight, juce::Font::bold));
-    g.drawFittedText (columnName, textArea, columnId == firstColumnId ? juce::Justification::centredLeft : juce::Justification::centred, 1);
+    g.drawFittedText (columnName, textArea, TableColumns::isFirst (columnId) ? juce::Justification::centredLeft : juce::Justification::centred, 1);
 
-    if (columnId > firstColumnId)
+    if (! TableColumns::isFirst (columnId))
     {
         // A short bar centred under each value column's title.
         const auto area = textArea.toFloat();

@@ -37,7 +37,7 @@ void configureLabel (juce::Label& label, const juce::String& text, float fontHei
 
 // Row heights and column widths as the layout gives them, the columns taken in their table's order.
 template <size_t numColumns>
-void applyTableLayout (juce::TableListBox& table, const EditorLayout::Table& layout, const std::array<TableColumn, numColumns>& columns)
+void applyTableLayout (juce::TableListBox& table, const EditorLayout::Table& layout, const std::array<TableColumns::Column, numColumns>& columns)
 {
     table.setRowHeight (layout.rowHeight);
     table.getVerticalScrollBar().setSingleStepSize (layout.rowHeight);
@@ -145,7 +145,7 @@ OrbivexAudioProcessorEditor::OrbivexAudioProcessorEditor (OrbivexAudioProcessor&
 
     addAndMakeVisible (timingTable);
     configureTable (timingTable, timingModel, 48);
-    addColumns (timingTable.getHeader(), TimingColumns::all());
+    TableColumns::addTo (timingTable.getHeader(), TableColumns::timing());
 
     for (auto* region : tooltipRegions())
     {
@@ -169,7 +169,7 @@ OrbivexAudioProcessorEditor::OrbivexAudioProcessorEditor (OrbivexAudioProcessor&
 
     addAndMakeVisible (noteChartTable);
     configureTable (noteChartTable, noteChartModel, 40);
-    addColumns (noteChartTable.getHeader(), NoteChartColumns::all());
+    TableColumns::addTo (noteChartTable.getHeader(), TableColumns::noteChart());
     noteChartTable.setVisible (false);
 
     for (auto* region : tooltipRegions())
@@ -242,10 +242,10 @@ void OrbivexAudioProcessorEditor::resized()
     versionLabel.setBounds (layout.version);
     statusLabel.setBounds (layout.status);
 
-    applyTableLayout (timingTable, layout.timing, TimingColumns::all());
+    applyTableLayout (timingTable, layout.timing, TableColumns::timing());
     placeTooltipRegions();
     timingTable.updateContent();
-    applyTableLayout (noteChartTable, layout.noteChart, NoteChartColumns::all());
+    applyTableLayout (noteChartTable, layout.noteChart, TableColumns::noteChart());
     noteChartTable.updateContent();
 }
 

@@ -1,13 +1,12 @@
 #include "editor/TableColumns.h"
 
-#include "core/NoteChart.h"
 #include "editor/Palette.h"
 
-namespace TimingColumns
+const std::array<TableColumns::Column, 5>& TableColumns::timing()
 {
-const std::array<TableColumn, 5>& all()
-{
-    static const std::array<TableColumn, 5> columns { {
+    using namespace TimingColumns;
+
+    static const std::array<Column, 5> columns { {
         { noteValue, "NOTE VALUE", Palette::ice, 180, 120, 320 },
         { normal, "NORMAL", Palette::mint, 300, 180, 500 },
         { dotted, "DOTTED", Palette::amber, 300, 180, 500 },
@@ -18,28 +17,14 @@ const std::array<TableColumn, 5>& all()
     return columns;
 }
 
-juce::Colour titleColourFor (int columnId)
-{
-    for (const auto& column : all())
-        if (column.id == columnId)
-            return column.titleColour;
-
-    return Palette::ice;
-}
-}
-
-namespace NoteChartColumns
-{
-juce::Colour octaveTitleColour() { return Palette::amber; }
-
-const std::array<TableColumn, NoteChart::numOctaves + 1>& all()
+const std::array<TableColumns::Column, NoteChart::numOctaves + 1>& TableColumns::noteChart()
 {
     static const auto columns = [] {
-        std::array<TableColumn, NoteChart::numOctaves + 1> result;
-        result[0] = { NoteChart::nameColumnId, NoteChart::nameColumnTitle, Palette::ice, 90, 70, 130 };
+        std::array<Column, NoteChart::numOctaves + 1> result;
+        result[0] = { NoteChartColumns::noteName, NoteChart::nameTitle, Palette::ice, 90, 70, 130 };
 
         for (int octave = 0; octave < NoteChart::numOctaves; ++octave)
-            result[static_cast<size_t> (octave + 1)] = { NoteChart::octaveColumnId (octave), NoteChart::octaveColumnTitle (octave), octaveTitleColour(), 100, 70, 150 };
+            result[static_cast<size_t> (octave + 1)] = { NoteChartColumns::firstOctave + octave, noteChartOctaveTitle (octave), Palette::amber, 100, 70, 150 };
 
         return result;
     }();
@@ -47,6 +32,26 @@ const std::array<TableColumn, NoteChart::numOctaves + 1>& all()
     return columns;
 }
 
-// Matched without the space, as any title that starts with the word.
-bool isOctaveTitle (const juce::String& title) { return title.startsWith (juce::String (NoteChart::octaveTitlePrefix).trimEnd()); }
+const TableColumns::Column* TableColumns::find (int columnId)
+{
+    for (const auto& column : timing())
+        if (column.id == columnId)
+            return &column;
+
+    for (const auto& column : noteChart())
+        if (column.id == columnId)
+            return &column;
+
+    return nullptr;
+}
+
+bool TableColumns::isFirst (int columnId)
+{
+    return columnId == TimingColumns::noteValue || columnId == NoteChartColumns::noteName;
+}
+
+int TableColumns::noteChartField (int columnId)
+{
+    const auto field = columnId - NoteChartColumns::noteName;
+    return juce::isPositiveAndBelow (field, NoteChart::numOctaves + 1) ? field : -1;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <set>
 
 namespace
 {
@@ -263,6 +264,39 @@ TEST (EditorLayout, HeaderRegionsTileTheTimingHeaderAfterTheFirstColumn)
     }
 
     EXPECT_EQ (EditorLayout::cellCentre (l.table, l.timing, 2, 1), juce::Point<int> (19 + 1 + 79, 361 + 1 + 38 + 2 * 42 + 21));
+}
+
+// The header drawing and the models tell the tables apart by a column's id alone.
+TEST (TableColumns, EveryIdNamesOneColumnOfOneTable)
+{
+    std::set<int> ids;
+
+    for (const auto& column : TableColumns::timing())
+    {
+        EXPECT_TRUE (ids.insert (column.id).second) << column.id;
+        EXPECT_EQ (TableColumns::find (column.id), &column);
+        EXPECT_EQ (TableColumns::noteChartField (column.id), -1) << column.id;
+    }
+
+    int field = 0;
+
+    for (const auto& column : TableColumns::noteChart())
+    {
+        EXPECT_TRUE (ids.insert (column.id).second) << column.id;
+        EXPECT_EQ (TableColumns::find (column.id), &column);
+        EXPECT_EQ (TableColumns::noteChartField (column.id), field) << column.id;
+        EXPECT_EQ (column.title, field == 0 ? juce::String (NoteChart::nameTitle) : noteChartOctaveTitle (field - 1));
+        ++field;
+    }
+
+    for (const auto id : ids)
+        EXPECT_EQ (TableColumns::isFirst (id), id == TableColumns::timing().front().id || id == TableColumns::noteChart().front().id) << id;
+
+    for (const auto id : { 0, -1, NoteChartColumns::noteName + NoteChart::numOctaves + 1 })
+    {
+        EXPECT_EQ (TableColumns::find (id), nullptr) << id;
+        EXPECT_EQ (TableColumns::noteChartField (id), -1) << id;
+    }
 }
 
 TEST (EditorLayout, TooltipBubbleGoesBelowWhenItFitsAndStaysInsideTheEditor)

@@ -2,6 +2,7 @@
 #include "editor/JuceCompat.h"
 #include "editor/OrbivexLookAndFeel.h"
 #include "editor/Palette.h"
+#include "editor/TableColumns.h"
 #include "support/PixelProbe.h"
 
 #include <gtest/gtest.h>
@@ -335,7 +336,8 @@ TEST_F (LookAndFeelFixture, TableHeaderBackgroundIsAVerticalGradientOverAFaintBo
     }
 }
 
-TEST_F (LookAndFeelFixture, TableHeaderTitlesTakeTheirColourFromColumnIdOrOctaveName)
+// The id alone decides: a title's text says nothing of its table.
+TEST_F (LookAndFeelFixture, TableHeaderTitlesTakeTheirColourFromTheirColumnId)
 {
     const struct
     {
@@ -343,15 +345,18 @@ TEST_F (LookAndFeelFixture, TableHeaderTitlesTakeTheirColourFromColumnIdOrOctave
         const char* name;
         juce::Colour expected;
     } cases[] = {
-        { 1, "NOTE VALUE", Palette::ice },
-        { 2, "NORMAL", Palette::mint },
-        { 3, "DOTTED", Palette::amber },
-        { 4, "TRIPLET", Palette::violet },
-        { 5, "SECONDS", Palette::mint },
-        { 6, "EXTRA", Palette::ice },
-        { 1, "NOTE", Palette::ice },
-        { 2, "OCTAVE 0", Palette::amber },
-        { 10, "OCTAVE 8", Palette::amber },
+        { TimingColumns::noteValue, "NOTE VALUE", Palette::ice },
+        { TimingColumns::normal, "NORMAL", Palette::mint },
+        { TimingColumns::dotted, "DOTTED", Palette::amber },
+        { TimingColumns::triplet, "TRIPLET", Palette::violet },
+        { TimingColumns::seconds, "SECONDS", Palette::mint },
+        { TimingColumns::seconds + 1, "EXTRA", Palette::ice },
+        { TimingColumns::normal, "OCTAVE 1", Palette::mint },
+        { NoteChartColumns::noteName, "NOTE", Palette::ice },
+        { NoteChartColumns::firstOctave, "OCTAVE 0", Palette::amber },
+        { NoteChartColumns::firstOctave + 8, "OCTAVE 8", Palette::amber },
+        { NoteChartColumns::firstOctave + 3, "NORMAL", Palette::amber },
+        { NoteChartColumns::firstOctave + 9, "OCTAVE 9", Palette::ice },
     };
 
     const juce::Colour titleColours[] = { Palette::ice, Palette::mint, Palette::amber, Palette::violet };
@@ -379,10 +384,13 @@ TEST_F (LookAndFeelFixture, TableHeaderTitleIsLeftAlignedInTheFirstColumnAndCent
     // Rows above the accent bar and columns left of the separator hold only the title.
     const juce::Rectangle<int> titleRegion (0, 0, 119, 23);
 
-    const auto first = paintedBounds (drawHeaderColumn ("NOTE", 1, 120, 28), titleRegion);
-    EXPECT_GE (first.getX(), 10) << first.toString();
-    EXPECT_LE (first.getX(), 12) << first.toString();
-    EXPECT_LT (first.getRight(), 60) << first.toString();
+    for (const auto firstId : { static_cast<int> (TimingColumns::noteValue), static_cast<int> (NoteChartColumns::noteName) })
+    {
+        const auto first = paintedBounds (drawHeaderColumn ("NOTE", firstId, 120, 28), titleRegion);
+        EXPECT_GE (first.getX(), 10) << firstId << " " << first.toString();
+        EXPECT_LE (first.getX(), 12) << firstId << " " << first.toString();
+        EXPECT_LT (first.getRight(), 60) << firstId << " " << first.toString();
+    }
 
     const auto other = paintedBounds (drawHeaderColumn ("NOTE", 3, 120, 28), titleRegion);
     EXPECT_NEAR (other.getX() - 10, 110 - other.getRight(), 2) << other.toString();
@@ -424,8 +432,8 @@ TEST_F (LookAndFeelFixture, TableHeaderAccentBarSitsCentredUnderValueColumnsOnly
         EXPECT_TRUE (paintedBounds (image, { 0, c.barTopRow + 2, c.width - 1, c.height - c.barTopRow - 2 }).isEmpty());
     }
 
-    const auto first = drawHeaderColumn ("X", 1, 120, 28);
-    EXPECT_TRUE (paintedBounds (first, { 0, 20, 119, 8 }).isEmpty());
+    for (const auto firstId : { static_cast<int> (TimingColumns::noteValue), static_cast<int> (NoteChartColumns::noteName) })
+        EXPECT_TRUE (paintedBounds (drawHeaderColumn ("X", firstId, 120, 28), { 0, 20, 119, 8 }).isEmpty()) << firstId;
 }
 
 TEST_F (LookAndFeelFixture, TableHeaderColumnShadesUnderTheMouse)

@@ -41,36 +41,36 @@ TEST (NoteChart, FrequenciesAreEqualTemperedAroundA440)
         EXPECT_DOUBLE_EQ (noteFrequency (c.noteIndex, c.octave), c.hz) << "note " << c.noteIndex << ", octave " << c.octave;
 }
 
-TEST (NoteChart, CellTextsByRowAndColumnId)
+TEST (NoteChart, FieldTextsByRowAndField)
 {
     struct Case
     {
         int row;
-        int columnId;
+        int field;
         const char* text;
     };
 
     const Case cases[] = {
-        { 9, 6, "440.00" },
-        { 0, 6, "261.63" },
-        { 9, 2, "27.50" },
-        { 0, 2, "16.35" },
-        { 11, 10, "7902.13" },
-        { 0, 10, "4186.01" },
-        { 11, 2, "30.87" },
-        { 0, 1, "C" },
-        { 1, 1, "C#" },
-        { 11, 1, "B" },
-        { 12, 1, "" },
-        { -1, 2, "" },
+        { 9, 5, "440.00" },
+        { 0, 5, "261.63" },
+        { 9, 1, "27.50" },
+        { 0, 1, "16.35" },
+        { 11, 9, "7902.13" },
+        { 0, 9, "4186.01" },
+        { 11, 1, "30.87" },
+        { 0, 0, "C" },
+        { 1, 0, "C#" },
+        { 11, 0, "B" },
+        { 12, 0, "" },
         { -1, 1, "" },
-        { 0, 0, "" },
-        { 0, 11, "" },
+        { -1, 0, "" },
         { 0, -1, "" },
+        { 0, 10, "" },
+        { 0, -2, "" },
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (noteChartCellText (c.row, c.columnId), c.text) << "row " << c.row << ", column " << c.columnId;
+        EXPECT_EQ (noteChartField (c.row, c.field), c.text) << "row " << c.row << ", field " << c.field;
 }
 
 TEST (NoteChart, ChartTextHasTitleHeaderAndTwelveNoteLines)
@@ -104,8 +104,8 @@ TEST (NoteChart, ChartTextHasTitleHeaderAndTwelveNoteLines)
         const auto fields = juce::StringArray::fromTokens (lines[4 + row], "\t", {});
         ASSERT_EQ (fields.size(), 10);
 
-        for (int columnId = 1; columnId <= 10; ++columnId)
-            EXPECT_EQ (fields[columnId - 1], noteChartCellText (row, columnId)) << "row " << row << ", column " << columnId;
+        for (int field = 0; field < 10; ++field)
+            EXPECT_EQ (fields[field], noteChartField (row, field)) << "row " << row << ", field " << field;
     }
 }
 }

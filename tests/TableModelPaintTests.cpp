@@ -1,4 +1,5 @@
 #include "editor/NoteChartTableModel.h"
+#include "editor/TableColumns.h"
 #include "editor/TimingTableModel.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@ const juce::Colour bottomRule { 0xAD213643 };
 const juce::Colour separator { 0xB8213643 };
 
 constexpr int separatorMargin = 5;
+
+constexpr int chartOctave (int octave) { return NoteChartColumns::firstOctave + octave; }
 
 using Painter = std::function<void (juce::Graphics&)>;
 using ExpectedPixel = std::function<juce::Colour (int x, int y)>;
@@ -192,7 +195,8 @@ TEST_F (TableModelPaint, SeparatorsStopFivePixelsShortAndVanishInShortRows)
         for (int columnId = 1; columnId <= 6; ++columnId)
             check (timing, 2, columnId, height);
 
-        for (int columnId = 1; columnId <= 11; ++columnId)
+        // Every chart column, and the first id past them.
+        for (int columnId = NoteChartColumns::noteName; columnId <= chartOctave (NoteChart::numOctaves); ++columnId)
             check (chart, 9, columnId, height);
     }
 }
@@ -211,7 +215,7 @@ TEST_F (TableModelPaint, UnknownColumnsGetOnlyTheSeparator)
         EXPECT_TRUE (matchesEverywhere (paintOnto (width, height, evenStripe, [&] (juce::Graphics& g) { timing.paintCell (g, 0, columnId, width, height, false); }), onlySeparator))
             << "timing column " << columnId;
 
-    for (const auto columnId : { 0, 11, -3 })
+    for (const auto columnId : { 0, static_cast<int> (TimingColumns::noteValue), chartOctave (NoteChart::numOctaves), -3 })
         EXPECT_TRUE (matchesEverywhere (paintOnto (width, height, evenStripe, [&] (juce::Graphics& g) { chart.paintCell (g, 0, columnId, width, height, false); }), onlySeparator))
             << "chart column " << columnId;
 }
@@ -236,7 +240,7 @@ TEST (TableModelRows, RowsOutsideTheModelPaintNoCells)
             EXPECT_TRUE (paintsNothing (timing, row, columnId)) << "timing row " << row << ", column " << columnId;
 
     for (const auto row : { -1, 12, 100 })
-        for (const auto columnId : { 1, 2, 10 })
+        for (const auto columnId : { static_cast<int> (NoteChartColumns::noteName), chartOctave (0), chartOctave (8) })
             EXPECT_TRUE (paintsNothing (chart, row, columnId)) << "chart row " << row << ", column " << columnId;
 }
 
@@ -353,10 +357,10 @@ TEST_F (TableModelPaint, CellTextLandsInsideItsInsetInItsColumnColour)
         { "timing triplet, violet tint", false, 2, 4, 220, 40, { 10, 4, 200, 32 }, juce::Colour (0xEEEAECF8) },
         { "timing seconds, mint tint", false, 2, 5, 120, 40, { 10, 4, 100, 32 }, juce::Colour (0xEEE2F7F8) },
         { "timing 1/512 normal, short row", false, 9, 2, 200, 26, { 10, 4, 180, 18 }, juce::Colour (0xEEDDF4F6) },
-        { "chart name A", true, 9, 1, 90, 30, { 12, 3, 66, 24 }, juce::Colour (0xF070FFF7) },
-        { "chart name C#", true, 1, 1, 90, 30, { 12, 3, 66, 24 }, juce::Colour (0xF070FFF7) },
-        { "chart A4 440.00", true, 9, 6, 60, 30, { 5, 3, 50, 24 }, juce::Colour (0xEDEDF4EE) },
-        { "chart B8 7902.13", true, 11, 10, 60, 30, { 5, 3, 50, 24 }, juce::Colour (0xEDEDF4EE) },
+        { "chart name A", true, 9, NoteChartColumns::noteName, 90, 30, { 12, 3, 66, 24 }, juce::Colour (0xF070FFF7) },
+        { "chart name C#", true, 1, NoteChartColumns::noteName, 90, 30, { 12, 3, 66, 24 }, juce::Colour (0xF070FFF7) },
+        { "chart A4 440.00", true, 9, chartOctave (4), 60, 30, { 5, 3, 50, 24 }, juce::Colour (0xEDEDF4EE) },
+        { "chart B8 7902.13", true, 11, chartOctave (8), 60, 30, { 5, 3, 50, 24 }, juce::Colour (0xEDEDF4EE) },
     };
 
     for (const auto& c : cases)
@@ -393,9 +397,9 @@ TEST_F (TableModelPaint, SqueezedTextSpansTheInsetArea)
         { "timing normal 2000.00 ms / 0.50 Hz", false, 0, 2, 152, 40, { 10, 4, 132, 32 }, {} },
         { "timing triplet 1333.33 ms / 0.75 Hz", false, 0, 4, 152, 40, { 10, 4, 132, 32 }, {} },
         { "timing seconds 2.0000 s", false, 0, 5, 72, 40, { 10, 4, 52, 32 }, {} },
-        { "chart name C#", true, 1, 1, 45, 30, { 12, 3, 21, 24 }, {} },
-        { "chart B8 7902.13", true, 11, 10, 55, 30, { 5, 3, 45, 24 }, {} },
-        { "chart A4 440.00", true, 9, 6, 50, 30, { 5, 3, 40, 24 }, {} },
+        { "chart name C#", true, 1, NoteChartColumns::noteName, 45, 30, { 12, 3, 21, 24 }, {} },
+        { "chart B8 7902.13", true, 11, chartOctave (8), 55, 30, { 5, 3, 45, 24 }, {} },
+        { "chart A4 440.00", true, 9, chartOctave (4), 50, 30, { 5, 3, 40, 24 }, {} },
     };
 
     for (const auto& c : cases)
@@ -430,10 +434,10 @@ TEST_F (TableModelPaint, TextVanishesOnlyWhenTheVerticalInsetsLeaveNoHeight)
         { "timing label, 9 high", false, 1, 9, true },
         { "timing normal, 8 high", false, 2, 8, false },
         { "timing normal, 9 high", false, 2, 9, true },
-        { "chart name, 6 high", true, 1, 6, false },
-        { "chart name, 7 high", true, 1, 7, true },
-        { "chart frequency, 6 high", true, 6, 6, false },
-        { "chart frequency, 7 high", true, 6, 7, true },
+        { "chart name, 6 high", true, NoteChartColumns::noteName, 6, false },
+        { "chart name, 7 high", true, NoteChartColumns::noteName, 7, true },
+        { "chart frequency, 6 high", true, chartOctave (4), 6, false },
+        { "chart frequency, 7 high", true, chartOctave (4), 7, true },
     };
 
     constexpr int width = 240;

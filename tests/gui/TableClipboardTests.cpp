@@ -1,4 +1,5 @@
 #include "editor/NoteChartTableModel.h"
+#include "editor/TableColumns.h"
 #include "editor/TimingTableModel.h"
 #include "support/MessageLoop.h"
 #include "support/MouseHelpers.h"
@@ -71,11 +72,11 @@ TEST_F (TableClipboard, ClickingACellCopiesItsValue)
         { "1/1 label", false, 0, 1, "1/1 (1 Bar)" },
         { "1/512 label has one line", false, 9, 1, "1/512" },
         { "1/512 triplet", false, 9, 4, "2.60" },
-        { "chart C#", true, 1, 1, "C#" },
-        { "chart B", true, 11, 1, "B" },
-        { "chart C0", true, 0, 2, "16.35" },
-        { "chart A4", true, 9, 6, "440.00" },
-        { "chart B8", true, 11, 10, "7902.13" },
+        { "chart C#", true, 1, NoteChartColumns::noteName, "C#" },
+        { "chart B", true, 11, NoteChartColumns::noteName, "B" },
+        { "chart C0", true, 0, NoteChartColumns::firstOctave, "16.35" },
+        { "chart A4", true, 9, NoteChartColumns::firstOctave + 4, "440.00" },
+        { "chart B8", true, 11, NoteChartColumns::firstOctave + 8, "7902.13" },
     };
 
     for (const auto& c : cases)
@@ -95,10 +96,11 @@ TEST_F (TableClipboard, ClicksOutsideTheCellsLeaveTheClipboardAlone)
         { "timing negative row", false, -1, 1, nullptr },
         { "timing column 0", false, 0, 0, nullptr },
         { "timing column 6", false, 0, 6, nullptr },
-        { "chart row 12", true, 12, 1, nullptr },
-        { "chart negative row", true, -1, 2, nullptr },
+        { "chart row 12", true, 12, NoteChartColumns::noteName, nullptr },
+        { "chart negative row", true, -1, NoteChartColumns::firstOctave, nullptr },
         { "chart column 0", true, 0, 0, nullptr },
-        { "chart column 11", true, 0, 11, nullptr },
+        { "chart given a timing column", true, 0, TimingColumns::normal, nullptr },
+        { "chart column past the last octave", true, 0, NoteChartColumns::firstOctave + NoteChart::numOctaves, nullptr },
     };
 
     for (const auto& c : cases)
