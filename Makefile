@@ -175,6 +175,7 @@ docs: configure
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+	black -q $$(git ls-files '*.py')
 
 # Fails on any formatting difference in our files, as CI does.
 check-format: deps

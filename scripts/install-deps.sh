@@ -40,6 +40,8 @@ packages=(
     # a face the framework would prefer to DejaVu Sans, so the tests see that the product keeps its own
     fonts-liberation
     xvfb xauth xdotool xclip imagemagick x11-utils python3
+    # the Python scripts' formatter (`make format`, `make check-format`)
+    black
     # `make package` and its tests: dpkg-buildpackage with debhelper, lintian, file for the stripped
     # check and hardening-check (devscripts) for the binaries' hardening
     dpkg-dev debhelper lintian file devscripts

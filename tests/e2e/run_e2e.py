@@ -37,7 +37,13 @@ RESIZED_EDITOR_SIZE = (1300, 760)  # lands in the middle height band of the layo
 TYPED_TEMPO = "98.5"
 # What the sanitizers and the framework's leak detector print in a program they watch. The program's
 # output goes to a log, not to ctest, so the scripts look for these themselves.
-FINDINGS = (b"ERROR: AddressSanitizer", b"ERROR: LeakSanitizer", b"WARNING: ThreadSanitizer", b"runtime error:", b"Leaked objects detected")
+FINDINGS = (
+    b"ERROR: AddressSanitizer",
+    b"ERROR: LeakSanitizer",
+    b"WARNING: ThreadSanitizer",
+    b"runtime error:",
+    b"Leaked objects detected",
+)
 
 # Reference texts, written out by hand here rather than taken from the program, so that a fault in
 # the program's own arithmetic or formatting cannot also fix its expectation.
@@ -95,10 +101,8 @@ def timing_text(bpm_line, rows):
 
 TIMING_TEXT_120 = timing_text("120.00", TIMING_ROWS_120)
 TIMING_TEXT_98_5 = timing_text("98.50", TIMING_ROWS_98_5)
-CHART_TEXT = (
-    "Orbivex - Note Frequency Chart\n"
-    "A4 = 440 Hz\n\n"
-    + table_lines((("NOTE",) + tuple("OCTAVE %d" % octave for octave in range(9)),) + CHART_ROWS)
+CHART_TEXT = "Orbivex - Note Frequency Chart\n" "A4 = 440 Hz\n\n" + table_lines(
+    (("NOTE",) + tuple("OCTAVE %d" % octave for octave in range(9)),) + CHART_ROWS
 )
 
 # Colours of the standalone window's muted-input notice, which sits right above the editor.
@@ -137,7 +141,11 @@ class EditorLayout:
         environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
         output = subprocess.run(
             [render_tool, "--layout", str(width), str(height)],
-            check=True, capture_output=True, text=True, env=environment, timeout=60,
+            check=True,
+            capture_output=True,
+            text=True,
+            env=environment,
+            timeout=60,
         ).stdout
         data = json.loads(output)
 
@@ -602,7 +610,9 @@ class EndToEnd:
                 self.editor = locate_editor(shot, geometry)
                 if (self.editor.w, self.editor.h) == tuple(expected_size):
                     return shot, geometry
-                problem = "editor is %d x %d, expected %d x %d" % ((self.editor.w, self.editor.h) + tuple(expected_size))
+                problem = "editor is %d x %d, expected %d x %d" % (
+                    (self.editor.w, self.editor.h) + tuple(expected_size)
+                )
             except CheckFailed as failure:
                 problem = str(failure)
             if look_began > deadline:
@@ -720,7 +730,9 @@ class EndToEnd:
             self.changes(box, self.untick_use_host, "the manual tempo's box after USE HOST BPM")
         # The box opens its text editor on the click; once that editor takes keys, the whole text is
         # shown selected, and the keys that follow reach it in order.
-        self.changes(box, lambda: self.click_editor(self.layout.slider_text_box.centre()), "a click on the manual tempo's box")
+        self.changes(
+            box, lambda: self.click_editor(self.layout.slider_text_box.centre()), "a click on the manual tempo's box"
+        )
         self.changes(box, lambda: self.s.keys("ctrl+a"), "select-all in the manual tempo's box")
         if text:
             self.s.type_text(text)
@@ -772,7 +784,9 @@ class EndToEnd:
             root = ElementTree.parse(path).getroot()
         except (OSError, ElementTree.ParseError):
             return None
-        return {v.get("name"): v.get("val") for v in root.iter("VALUE") if v.get("name") in ("editorWidth", "editorHeight")}
+        return {
+            v.get("name"): v.get("val") for v in root.iter("VALUE") if v.get("name") in ("editorWidth", "editorHeight")
+        }
 
     # second run: restored size ----------------------------------------------------------------
 

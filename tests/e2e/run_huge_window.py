@@ -50,7 +50,9 @@ class HugeWindowSession(run_e2e.Session):
         self.started_pids.append(self.app.pid)
 
     def segments_of_app(self, pid):
-        return {shmid: row for shmid, row in shared_memory().items() if row[0] == pid and shmid not in self.segments_before}
+        return {
+            shmid: row for shmid, row in shared_memory().items() if row[0] == pid and shmid not in self.segments_before
+        }
 
     def cleanup(self):
         super().cleanup()
@@ -150,7 +152,10 @@ def huge_window_session(e2e):
     start = s.geometry(e2e.window)
     frame = (start[2] - e2e.editor.w, start[3] - e2e.editor.h)
     for side in SIDES:
-        e2e.check("made %d px square, the program lives and its window comes back within its limits" % side, made_huge(e2e, side, start, frame))
+        e2e.check(
+            "made %d px square, the program lives and its window comes back within its limits" % side,
+            made_huge(e2e, side, start, frame),
+        )
         if not s.app_running():
             return
     e2e.check("killed outright, the program leaves no shared memory held", lambda: killed(e2e))

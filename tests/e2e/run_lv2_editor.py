@@ -50,7 +50,9 @@ class JalvSession(run_e2e.Session):
 
     def _client_environment(self, authority):
         env = super()._client_environment(authority)
-        env.update(JACK_DEFAULT_SERVER=self.jack_name, LV2_PATH=os.path.dirname(self.bundle), JACK_NO_AUDIO_RESERVATION="1")
+        env.update(
+            JACK_DEFAULT_SERVER=self.jack_name, LV2_PATH=os.path.dirname(self.bundle), JACK_NO_AUDIO_RESERVATION="1"
+        )
         return env
 
     def _spawn(self, args, log_name, **kwargs):
@@ -71,7 +73,9 @@ class JalvSession(run_e2e.Session):
         self.start_jalv()
 
     def start_jack(self):
-        self.jackd = self._spawn(["jackd", "--no-realtime", "-n", self.jack_name, "-d", "dummy", "-r", "48000", "-p", "512"], "jackd.log")
+        self.jackd = self._spawn(
+            ["jackd", "--no-realtime", "-n", self.jack_name, "-d", "dummy", "-r", "48000", "-p", "512"], "jackd.log"
+        )
         if self.run("jack_wait", "-w", "-t", "20", timeout=30, check=False).returncode != 0:
             raise CheckFailed("the dummy JACK server did not start; see jackd.log")
 
@@ -81,7 +85,10 @@ class JalvSession(run_e2e.Session):
         # Line-buffered, so what it prints can be read while it runs.
         self.watch_log(os.path.join(self.out_dir, log_name))
         self.app = self._spawn(["stdbuf", "-oL", "jalv.gtk3", *options, URI], log_name)
-        print("started jalv.gtk3 %s(pid %d) on JACK server %s" % ("".join(o + " " for o in options), self.app.pid, self.jack_name))
+        print(
+            "started jalv.gtk3 %s(pid %d) on JACK server %s"
+            % ("".join(o + " " for o in options), self.app.pid, self.jack_name)
+        )
 
     def transport_command(self, *commands):
         for command in commands:
@@ -113,7 +120,10 @@ class JalvSession(run_e2e.Session):
             else:
                 return
             answered = self.run("xdpyinfo", check=False).returncode == 0
-            print("openbox ended at once (the X server %s); starting it again" % ("answers" if answered else "does not answer"))
+            print(
+                "openbox ended at once (the X server %s); starting it again"
+                % ("answers" if answered else "does not answer")
+            )
             time.sleep(0.5)
         raise CheckFailed("openbox did not start; see openbox.log")
 
@@ -170,6 +180,7 @@ def lv2_session(e2e):
             lines = text.splitlines()
             if len(lines) < 5 or lines[1] != "BPM: %s.00" % HOST_TEMPO or lines[4] != FIRST_ROW_140:
                 raise CheckFailed("%s, the table copied was:\n%s" % (what, text))
+
         return check
 
     e2e.check("the editor opens in jalv", attach)
@@ -181,7 +192,9 @@ def lv2_session(e2e):
     # A plug-in that forgot the tempo on such a block shows its manual 120 BPM in both checks.
     s.transport_command("stop")
     time.sleep(2.0)
-    e2e.check("the last tempo stays once blocks come without a position", expect_host_tempo("after the transport stopped"))
+    e2e.check(
+        "the last tempo stays once blocks come without a position", expect_host_tempo("after the transport stopped")
+    )
     s.screenshot("stopped")
 
     def messages_to_the_host(kind):
@@ -220,7 +233,9 @@ def lv2_session(e2e):
         deadline = time.monotonic() + 10
         while True:
             if not s.app_running():
-                raise CheckFailed("jalv exited (code %s) with its window at %d x %d" % ((s.app.returncode,) + tuple(window_size)))
+                raise CheckFailed(
+                    "jalv exited (code %s) with its window at %d x %d" % ((s.app.returncode,) + tuple(window_size))
+                )
             try:
                 editor = s.editor_rect(e2e.window)
                 if expected(editor):
@@ -229,7 +244,9 @@ def lv2_session(e2e):
             except CheckFailed:
                 editor = None
             if time.monotonic() > deadline:
-                raise CheckFailed("with jalv's window at %d x %d the editor is %r, %s" % (tuple(window_size) + (editor, what)))
+                raise CheckFailed(
+                    "with jalv's window at %d x %d the editor is %r, %s" % (tuple(window_size) + (editor, what))
+                )
             time.sleep(0.2)
 
     def resize_within_limits():
@@ -241,21 +258,33 @@ def lv2_session(e2e):
         e2e.expect_copy(e2e.copy_table, TIMING_TEXT_98_5, "COPY TABLE at %d x %d" % (e2e.editor.w, e2e.editor.h))
 
     def below_the_minimum():
-        editor_after_resize((900 + frame[0], 500 + frame[1]), lambda e: (e.w, e.h) == MINIMUM_EDITOR, "expected the minimum %d x %d" % MINIMUM_EDITOR)
+        editor_after_resize(
+            (900 + frame[0], 500 + frame[1]),
+            lambda e: (e.w, e.h) == MINIMUM_EDITOR,
+            "expected the minimum %d x %d" % MINIMUM_EDITOR,
+        )
 
     def past_the_maximum():
         window = (1900, 1190)
         height = window[1] - frame[1]
-        editor_after_resize(window, lambda e: (e.w, e.h) == (MAXIMUM_EDITOR[0], height), "expected %d x %d" % (MAXIMUM_EDITOR[0], height))
+        editor_after_resize(
+            window,
+            lambda e: (e.w, e.h) == (MAXIMUM_EDITOR[0], height),
+            "expected %d x %d" % (MAXIMUM_EDITOR[0], height),
+        )
         s.screenshot("past-the-maximum")
 
     def huge_windows():
         for side in (24000, 40000):
-            editor_after_resize((side, side), lambda e: (e.w, e.h) == MAXIMUM_EDITOR, "expected the maximum %d x %d" % MAXIMUM_EDITOR)
+            editor_after_resize(
+                (side, side), lambda e: (e.w, e.h) == MAXIMUM_EDITOR, "expected the maximum %d x %d" % MAXIMUM_EDITOR
+            )
 
         # Back to an ordinary size, the editor still answers.
         size = (1300, 760)
-        editor_after_resize((size[0] + frame[0], size[1] + frame[1]), lambda e: (e.w, e.h) == size, "expected %d x %d" % size)
+        editor_after_resize(
+            (size[0] + frame[0], size[1] + frame[1]), lambda e: (e.w, e.h) == size, "expected %d x %d" % size
+        )
         e2e.layout = EditorLayout(e2e.render_tool, e2e.editor.w, e2e.editor.h)
         e2e.expect_copy(e2e.copy_table, TIMING_TEXT_98_5, "COPY TABLE after the huge windows")
 
@@ -275,4 +304,6 @@ def lv2_session(e2e):
 
 
 if __name__ == "__main__":
-    sys.exit(run_e2e.run(__doc__.splitlines()[0], "lv2-editor", lv2_session, session_class=JalvSession, program="bundle"))
+    sys.exit(
+        run_e2e.run(__doc__.splitlines()[0], "lv2-editor", lv2_session, session_class=JalvSession, program="bundle")
+    )

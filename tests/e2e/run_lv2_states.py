@@ -95,7 +95,9 @@ class StatesSession(JalvSession):
             values = {}
             while time.monotonic() < deadline:
                 if self.app.poll() is not None:
-                    raise CheckFailed("jalv exited (code %s) loading the state; see %s" % (self.app.returncode, log_name))
+                    raise CheckFailed(
+                        "jalv exited (code %s) loading the state; see %s" % (self.app.returncode, log_name)
+                    )
                 values = self.reported_values(log_name)
                 if values.keys() >= expected[0].keys() and any(values == e for e in expected):
                     break
@@ -103,7 +105,9 @@ class StatesSession(JalvSession):
 
             # The state is restored before the first block, so a host that survives it is alive now.
             if self.app.poll() is not None:
-                raise CheckFailed("jalv exited (code %s) after loading the state; see %s" % (self.app.returncode, log_name))
+                raise CheckFailed(
+                    "jalv exited (code %s) after loading the state; see %s" % (self.app.returncode, log_name)
+                )
             if not any(values == e for e in expected):
                 raise CheckFailed("jalv was told %r, expected %s" % (values, " or ".join(map(repr, expected))))
         finally:
@@ -123,7 +127,12 @@ def states_session(e2e):
         ("a byte count of 2^32-1 keeps the defaults", "count-2-32", state(4294967295), [DEFAULTS]),
         ("a byte count of 2^40 keeps the defaults", "count-2-40", state(2**40), [DEFAULTS]),
         # Six bits a character: a count the text can hold reads the state, one it cannot is refused.
-        ("a byte count larger than the text gives the defaults or the state", "count-larger", state(count + 40), [DEFAULTS, SAVED]),
+        (
+            "a byte count larger than the text gives the defaults or the state",
+            "count-larger",
+            state(count + 40),
+            [DEFAULTS, SAVED],
+        ),
         ("a byte count smaller than the text keeps the defaults", "count-smaller", state(count // 2), [DEFAULTS]),
     )
     for title, name, text, expected in cases:
@@ -131,4 +140,8 @@ def states_session(e2e):
 
 
 if __name__ == "__main__":
-    sys.exit(run_e2e.run(__doc__.splitlines()[0], "lv2-states", states_session, session_class=StatesSession, program="bundle"))
+    sys.exit(
+        run_e2e.run(
+            __doc__.splitlines()[0], "lv2-states", states_session, session_class=StatesSession, program="bundle"
+        )
+    )

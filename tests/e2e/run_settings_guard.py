@@ -166,7 +166,9 @@ def damaged_case(e2e, data, index, finish=quietly_quits):
             raise CheckFailed("a settings file is still in place: %r" % left[:120])
         copies = damaged_copies(e2e.s)
         if copies != {"Orbivex.settings.damaged": data}:
-            raise CheckFailed("expected the file moved unchanged to Orbivex.settings.damaged, found %r" % sorted(copies))
+            raise CheckFailed(
+                "expected the file moved unchanged to Orbivex.settings.damaged, found %r" % sorted(copies)
+            )
         expect_defaults(e2e)
         finish(e2e)
 
@@ -239,7 +241,9 @@ def editor_damaged_case(e2e, data, index):
         start_with(e2e, {"Orbivex.settings": data}, "editor-damaged-%d" % index, EDITOR_FOLDER)
         copies = damaged_copies(e2e.s, EDITOR_FOLDER)
         if copies != {"Orbivex.settings.damaged": data}:
-            raise CheckFailed("expected the file moved unchanged to Orbivex.settings.damaged, found %r" % sorted(copies))
+            raise CheckFailed(
+                "expected the file moved unchanged to Orbivex.settings.damaged, found %r" % sorted(copies)
+            )
         # The new size reaches a new file, past the delayed write that once hung.
         e2e.resize()
         expect_only_the_main_window(e2e)
@@ -287,7 +291,12 @@ def special_case(e2e, folder, make, is_kind, index):
 
 def settings_with_state(xml):
     block = b"VC2!" + struct.pack("<I", len(xml)) + xml + b"\0"
-    return DECLARATION + b'\n<PROPERTIES>\n  <VALUE name="filterState" val="' + juce_base64(block) + b'"/>\n</PROPERTIES>\n'
+    return (
+        DECLARATION
+        + b'\n<PROPERTIES>\n  <VALUE name="filterState" val="'
+        + juce_base64(block)
+        + b'"/>\n</PROPERTIES>\n'
+    )
 
 
 def state_with(manual_bpm, inner=b""):
@@ -327,7 +336,14 @@ def state_case(e2e, xml, bpm):
 def settings_with_state_count(count):
     """The good file's saved state with another byte count before its characters."""
     characters = juce_base64(saved_state("87.3")).split(b".", 1)[1]
-    return DECLARATION + b'\n<PROPERTIES>\n  <VALUE name="filterState" val="' + count + b"." + characters + b'"/>\n</PROPERTIES>\n'
+    return (
+        DECLARATION
+        + b'\n<PROPERTIES>\n  <VALUE name="filterState" val="'
+        + count
+        + b"."
+        + characters
+        + b'"/>\n</PROPERTIES>\n'
+    )
 
 
 # The framework decodes the saved state into a block of the size its count names: these aborted the
@@ -367,7 +383,9 @@ def expect_still_a_link(path, real, before):
 
 def framework_file_behind_a_link(e2e):
     # Saving on the way out writes the window's place and the plug-in's state.
-    start_with(e2e, {"Orbivex.settings": link_to_dotfiles(e2e, "standalone.settings", GOOD, relative=False)}, "framework-link")
+    start_with(
+        e2e, {"Orbivex.settings": link_to_dotfiles(e2e, "standalone.settings", GOOD, relative=False)}, "framework-link"
+    )
     text = e2e.copied(e2e.copy_table, "COPY TABLE")
     if "BPM: 87.30" not in text.splitlines():
         raise CheckFailed("the linked file's saved tempo is not shown; the program copied:\n%s" % text)
@@ -376,8 +394,17 @@ def framework_file_behind_a_link(e2e):
 
 
 def editor_file_behind_a_link(e2e):
-    size = DECLARATION + b'\n<PROPERTIES>\n  <VALUE name="editorWidth" val="1300"/>\n  <VALUE name="editorHeight" val="900"/>\n</PROPERTIES>\n'
-    start_with(e2e, {"Orbivex.settings": link_to_dotfiles(e2e, "editor.settings", size, relative=True)}, "editor-link", EDITOR_FOLDER, (1300, 900))
+    size = (
+        DECLARATION
+        + b'\n<PROPERTIES>\n  <VALUE name="editorWidth" val="1300"/>\n  <VALUE name="editorHeight" val="900"/>\n</PROPERTIES>\n'
+    )
+    start_with(
+        e2e,
+        {"Orbivex.settings": link_to_dotfiles(e2e, "editor.settings", size, relative=True)},
+        "editor-link",
+        EDITOR_FOLDER,
+        (1300, 900),
+    )
     # The new size is written 500 ms after the resize, through the link.
     e2e.resize()
     expect_still_a_link(settings_path(e2e.s, EDITOR_FOLDER), dotfiles_path(e2e.s, "editor.settings"), size)
@@ -386,7 +413,10 @@ def editor_file_behind_a_link(e2e):
 
 def earlier_editor_file_taken_over(e2e):
     # Versions up to 0.1.11 kept the editor's size in ~/Zarnith.
-    size = DECLARATION + b'\n<PROPERTIES>\n  <VALUE name="editorWidth" val="1300"/>\n  <VALUE name="editorHeight" val="900"/>\n</PROPERTIES>\n'
+    size = (
+        DECLARATION
+        + b'\n<PROPERTIES>\n  <VALUE name="editorWidth" val="1300"/>\n  <VALUE name="editorHeight" val="900"/>\n</PROPERTIES>\n'
+    )
     start_with(e2e, {"Orbivex.settings": size}, "taken-over", "Zarnith", (1300, 900))
     if os.path.exists(os.path.join(e2e.s.home, "Zarnith")):
         raise CheckFailed("~/Zarnith is still there")
@@ -398,7 +428,10 @@ def earlier_editor_file_taken_over(e2e):
 def earlier_editor_folder_behind_a_link(e2e):
     # ~/Zarnith a link to a folder of the user's that holds other files too: the link, the folder and
     # its files stay, and the size is read from and written to the file where it is.
-    size = DECLARATION + b'\n<PROPERTIES>\n  <VALUE name="editorWidth" val="1300"/>\n  <VALUE name="editorHeight" val="900"/>\n</PROPERTIES>\n'
+    size = (
+        DECLARATION
+        + b'\n<PROPERTIES>\n  <VALUE name="editorWidth" val="1300"/>\n  <VALUE name="editorHeight" val="900"/>\n</PROPERTIES>\n'
+    )
     e2e.s.stop_app()
     e2e.s.fresh_home()
     real = os.path.join(e2e.s.home, "sync", "Zarnith")
@@ -429,11 +462,16 @@ def settings_cases(e2e):
         e2e.check("editor's file damaged: %s" % what, editor_damaged_case(e2e, data, index))
     for index, (folder, whose) in enumerate(((FRAMEWORK_FOLDER, "framework's"), (EDITOR_FOLDER, "editor's"))):
         for kind, (what, make, is_kind) in enumerate(SPECIAL):
-            e2e.check("%s file is %s" % (whose, what), special_case(e2e, folder, make, is_kind, index * len(SPECIAL) + kind))
+            e2e.check(
+                "%s file is %s" % (whose, what), special_case(e2e, folder, make, is_kind, index * len(SPECIAL) + kind)
+            )
     for what, xml, bpm in STATES:
         e2e.check("saved state %s gives %s BPM" % (what, bpm), state_case(e2e, xml, bpm))
     for index, (what, count) in enumerate(WRONG_COUNTS):
-        e2e.check("saved state's byte count %s: moved aside" % what, damaged_case(e2e, settings_with_state_count(count), 100 + index))
+        e2e.check(
+            "saved state's byte count %s: moved aside" % what,
+            damaged_case(e2e, settings_with_state_count(count), 100 + index),
+        )
     e2e.check("the framework's file as a link is written through it", lambda: framework_file_behind_a_link(e2e))
     e2e.check("the editor's file as a link is written through it", lambda: editor_file_behind_a_link(e2e))
     e2e.check("the editor's file in ~/Zarnith is taken over with its size", lambda: earlier_editor_file_taken_over(e2e))

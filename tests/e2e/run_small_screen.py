@@ -73,7 +73,9 @@ def main():
 
         def cases(e2e, width=width, height=height):
             e2e.s.start_app()
-            e2e.check("on a %d x %d screen the window fits and closes" % (width, height), screen_case(e2e, width, height))
+            e2e.check(
+                "on a %d x %d screen the window fits and closes" % (width, height), screen_case(e2e, width, height)
+            )
 
         exit_code |= run_e2e.run(__doc__.splitlines()[0], "small-screen", cases)
     return exit_code

@@ -38,7 +38,9 @@ def quarter_row(bpm):
     def cell(length):
         return "%.2f ms / %.2f Hz" % (length, 1000.0 / length)
 
-    return "\t".join(("1/4 (1 Beat)", cell(ms), cell(ms * 1.5), cell(ms * 0.6666666666666666), "%.4f s" % (ms / 1000.0)))
+    return "\t".join(
+        ("1/4 (1 Beat)", cell(ms), cell(ms * 1.5), cell(ms * 0.6666666666666666), "%.4f s" % (ms / 1000.0))
+    )
 
 
 class TypedTempos:
@@ -70,7 +72,10 @@ class TypedTempos:
             expected = ("BPM: %.2f" % tempo, quarter_row(tempo))
             missing = [line for line in expected if line not in lines]
             if missing:
-                raise CheckFailed("after typing %r the table is not that of %.2f BPM; missing %r in:\n%s" % (typed, tempo, missing, text))
+                raise CheckFailed(
+                    "after typing %r the table is not that of %.2f BPM; missing %r in:\n%s"
+                    % (typed, tempo, missing, text)
+                )
             self.ready = True
 
         return check

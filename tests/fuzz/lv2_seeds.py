@@ -25,10 +25,20 @@ INSTANTIATE, CONNECT, ACTIVATE, DEACTIVATE, RUN, RESTORE, SAVE, RESTORE_SAVED, C
 MAP, OPTIONS, BOUNDED, UNMAP, FIXED, OWN_RATE = 1, 2, 4, 8, 16, 32
 
 
-def u8(v): return struct.pack("<B", v)
-def u16(v): return struct.pack("<H", v)
-def u32(v): return struct.pack("<I", v & 0xffffffff)
-def pad(b): return b + b"\0" * (-len(b) % 8)
+def u8(v):
+    return struct.pack("<B", v)
+
+
+def u16(v):
+    return struct.pack("<H", v)
+
+
+def u32(v):
+    return struct.pack("<I", v & 0xFFFFFFFF)
+
+
+def pad(b):
+    return b + b"\0" * (-len(b) % 8)
 
 
 def instantiate(flags=MAP | OPTIONS | BOUNDED | UNMAP, options=(), rate=None):
@@ -41,10 +51,20 @@ def instantiate(flags=MAP | OPTIONS | BOUNDED | UNMAP, options=(), rate=None):
     return out
 
 
-def atom(type_, body): return u32(len(body)) + u32(U[type_]) + body
-def prop(key, type_, body): return pad(u32(U[key]) + u32(0) + atom(type_, body))
-def f32(key, v): return prop(key, "atom:Float", struct.pack("<f", v))
-def obj(otype, props, kind="atom:Object", ident=0): return kind, u32(ident) + u32(U[otype]) + b"".join(props)
+def atom(type_, body):
+    return u32(len(body)) + u32(U[type_]) + body
+
+
+def prop(key, type_, body):
+    return pad(u32(U[key]) + u32(0) + atom(type_, body))
+
+
+def f32(key, v):
+    return prop(key, "atom:Float", struct.pack("<f", v))
+
+
+def obj(otype, props, kind="atom:Object", ident=0):
+    return kind, u32(ident) + u32(U[otype]) + b"".join(props)
 
 
 def event(kind_body, frames=0):
@@ -52,7 +72,8 @@ def event(kind_body, frames=0):
     return pad(struct.pack("<q", frames) + atom(kind, body))
 
 
-def midi(data, frames=0): return event(("midi:MidiEvent", bytes(data)), frames)
+def midi(data, frames=0):
+    return event(("midi:MidiEvent", bytes(data)), frames)
 
 
 def run(events=(), samples=512, capacity=8192, controls=0b0100):
@@ -74,41 +95,72 @@ def connect_all():
 
 def patch_set(parameter, type_, value, kind="atom:Object"):
     body = struct.pack("<f", value) if type_ == "atom:Float" else u32(int(value))
-    return event(obj("patch:Set", [prop("patch:property", "atom:URID", u32(U[parameter])), prop("patch:value", type_, body)], kind))
+    return event(
+        obj(
+            "patch:Set",
+            [prop("patch:property", "atom:URID", u32(U[parameter])), prop("patch:value", type_, body)],
+            kind,
+        )
+    )
 
 
-def patch_get(kind="atom:Object"): return event(obj("patch:Get", [], kind))
+def patch_get(kind="atom:Object"):
+    return event(obj("patch:Get", [], kind))
 
 
 def position(bpm, rolling, frame, bbt=True):
     """A transport position as jalv writes it from JACK's: frame and speed, then bar and beat."""
     props = [prop("time:frame", "atom:Long", struct.pack("<q", frame)), f32("time:speed", 1.0 if rolling else 0.0)]
     if bbt:
-        props += [f32("time:barBeat", 1.5), prop("time:bar", "atom:Long", struct.pack("<q", 3)),
-                  prop("time:beatUnit", "atom:Int", u32(4)), f32("time:beatsPerBar", 4.0), f32("time:beatsPerMinute", bpm)]
+        props += [
+            f32("time:barBeat", 1.5),
+            prop("time:bar", "atom:Long", struct.pack("<q", 3)),
+            prop("time:beatUnit", "atom:Int", u32(4)),
+            f32("time:beatsPerBar", 4.0),
+            f32("time:beatsPerMinute", bpm),
+        ]
     return event(obj("time:Position", props))
 
 
-def i32(v): return struct.pack("<i", v)
-def i64(v): return struct.pack("<q", v)
+def i32(v):
+    return struct.pack("<i", v)
 
 
-JALV = instantiate(options=[("bufsz:minBlockLength", "atom:Int", i32(1)), ("bufsz:maxBlockLength", "atom:Int", i32(4096)),
-                            ("bufsz:sequenceSize", "atom:Int", i32(8192)), ("ui:updateRate", "atom:Float", struct.pack("<f", 30.0)),
-                            ("param:sampleRate", "atom:Float", struct.pack("<f", 48000.0))], rate=48000.0)
-AUDACITY = instantiate(options=[("bufsz:maxBlockLength", "atom:Int", i64(8192)), ("bufsz:sequenceSize", "atom:Int", i32(8192)),
-                                ("bufsz:minBlockLength", "atom:Int", i64(1)), ("bufsz:nominalBlockLength", "atom:Int", i64(8192)),
-                                ("param:sampleRate", "atom:Float", struct.pack("<f", 44100.0))], rate=44100.0)
+def i64(v):
+    return struct.pack("<q", v)
+
+
+JALV = instantiate(
+    options=[
+        ("bufsz:minBlockLength", "atom:Int", i32(1)),
+        ("bufsz:maxBlockLength", "atom:Int", i32(4096)),
+        ("bufsz:sequenceSize", "atom:Int", i32(8192)),
+        ("ui:updateRate", "atom:Float", struct.pack("<f", 30.0)),
+        ("param:sampleRate", "atom:Float", struct.pack("<f", 48000.0)),
+    ],
+    rate=48000.0,
+)
+AUDACITY = instantiate(
+    options=[
+        ("bufsz:maxBlockLength", "atom:Int", i64(8192)),
+        ("bufsz:sequenceSize", "atom:Int", i32(8192)),
+        ("bufsz:minBlockLength", "atom:Int", i64(1)),
+        ("bufsz:nominalBlockLength", "atom:Int", i64(8192)),
+        ("param:sampleRate", "atom:Float", struct.pack("<f", 44100.0)),
+    ],
+    rate=44100.0,
+)
 
 
 def saved_state():
     with open(os.path.join(HERE, "..", "host", "states", "orbivex-0.1.11.lv2state")) as f:
         text = f.read()
     start = text.index('StateString> "') + len('StateString> "')
-    return text[start:text.index('"', start)]
+    return text[start : text.index('"', start)]
 
 
-def state_entry(text): return [("plugin:StateString", "atom:String", text.encode() + b"\0")]
+def state_entry(text):
+    return [("plugin:StateString", "atom:String", text.encode() + b"\0")]
 
 
 def seeds():
@@ -117,33 +169,79 @@ def seeds():
     count = int(count)
     start = JALV + connect_all() + u8(ACTIVATE)
     yield "jalv-first-blocks", start + run() + run([patch_get()]) + run()
-    yield "jalv-transport-140-bpm", start + run([position(140.0, True, 0)]) + run([position(140.0, True, 512)], samples=512) + run([position(140.0, False, 1024)])
+    yield "jalv-transport-140-bpm", start + run([position(140.0, True, 0)]) + run(
+        [position(140.0, True, 512)], samples=512
+    ) + run([position(140.0, False, 1024)])
     yield "jalv-transport-without-bars", start + run([position(140.0, True, 0, bbt=False)])
-    yield "jalv-editor-edits", start + run() + run([patch_set("plugin:useHost", "atom:Bool", 0)]) + run([patch_set("plugin:manualBpm", "atom:Float", 97.25), patch_get()])
+    yield "jalv-editor-edits", start + run() + run([patch_set("plugin:useHost", "atom:Bool", 0)]) + run(
+        [patch_set("plugin:manualBpm", "atom:Float", 97.25), patch_get()]
+    )
     yield "host-tests-switch-as-float", start + run([patch_set("plugin:useHost", "atom:Float", 1.0), patch_get()])
-    yield "blank-and-resource-objects", start + run([patch_set("plugin:manualBpm", "atom:Float", 88.0, "atom:Blank"), patch_get("atom:Blank")]) + run([patch_get("atom:Resource")])
-    yield "midi-notes", start + run([midi([0x90, 0x40, 0x7f]), midi([0x80, 0x40, 0], 100), midi([0xf0, 1, 2, 0xf7], 200)])
+    yield "blank-and-resource-objects", start + run(
+        [patch_set("plugin:manualBpm", "atom:Float", 88.0, "atom:Blank"), patch_get("atom:Blank")]
+    ) + run([patch_get("atom:Resource")])
+    yield "midi-notes", start + run(
+        [midi([0x90, 0x40, 0x7F]), midi([0x80, 0x40, 0], 100), midi([0xF0, 1, 2, 0xF7], 200)]
+    )
     yield "audacity-options", AUDACITY + connect_all() + u8(ACTIVATE) + run(samples=8192) + u8(DEACTIVATE) + u8(CLEANUP)
-    yield "options-of-other-widths", instantiate(options=[("bufsz:maxBlockLength", "atom:Long", i64(2048))]) + run(samples=2048) + \
-        instantiate(options=[("bufsz:maxBlockLength", "atom:Float", struct.pack("<f", 512.0))]) + run() + \
-        instantiate(options=[("bufsz:maxBlockLength", "atom:String", b"512\0")]) + run()
+    yield "options-of-other-widths", instantiate(options=[("bufsz:maxBlockLength", "atom:Long", i64(2048))]) + run(
+        samples=2048
+    ) + instantiate(options=[("bufsz:maxBlockLength", "atom:Float", struct.pack("<f", 512.0))]) + run() + instantiate(
+        options=[("bufsz:maxBlockLength", "atom:String", b"512\0")]
+    ) + run()
     yield "no-map-feature", instantiate(flags=OPTIONS | BOUNDED) + run()
     yield "in-place-audio", JALV + u8(CONNECT) + u8(2) + u8(1) + u8(CONNECT) + u8(3) + u8(1) + run()
     yield "state-0.1.11", start + restore(state_entry(text)) + run() + u8(SAVE) + u8(RESTORE_SAVED) + run([patch_get()])
-    for name, n in (("minus-1", -1), ("2-32-1", 2**32 - 1), ("2-40", 2**40), ("larger", count + 40), ("smaller", count // 2)):
+    for name, n in (
+        ("minus-1", -1),
+        ("2-32-1", 2**32 - 1),
+        ("2-40", 2**40),
+        ("larger", count + 40),
+        ("smaller", count // 2),
+    ):
         yield "state-0.1.11-count-" + name, start + restore(state_entry("%d.%s" % (n, characters))) + run()
-    yield "state-program", start + restore([("plugin:Program", "atom:Int", i32(0))]) + run() + restore([("plugin:Program", "atom:Int", i32(-5))]) + run()
+    yield "state-program", start + restore([("plugin:Program", "atom:Int", i32(0))]) + run() + restore(
+        [("plugin:Program", "atom:Int", i32(-5))]
+    ) + run()
     # Found by the fuzzer, and the issue's cases, each a fault fixed in the framework copy.
-    yield "position-numbers-past-range", JALV + run([event(obj("time:Position", [
-        f32("time:beatsPerBar", float("nan")), prop("time:beatUnit", "atom:Float", struct.pack("<f", 1e20)),
-        prop("time:bar", "atom:Double", struct.pack("<d", 1e300)), prop("time:frame", "atom:Double", struct.pack("<d", float("inf")))]))])
-    yield "midi-filling-the-output", JALV + run([midi([0x90, 0x40, 0x7f])] * 341)
-    looping = pad(u32(U["patch:value"]) + u32(0) + u32(0xfffffff0) + u32(U["atom:Float"]) + struct.pack("<f", 55.0))
-    yield "property-of-2-32-minus-16-bytes", JALV + run([event(("atom:Object", u32(0) + u32(U["patch:Set"]) + prop("patch:property", "atom:URID", u32(U["plugin:manualBpm"])) + looping))])
+    yield "position-numbers-past-range", JALV + run(
+        [
+            event(
+                obj(
+                    "time:Position",
+                    [
+                        f32("time:beatsPerBar", float("nan")),
+                        prop("time:beatUnit", "atom:Float", struct.pack("<f", 1e20)),
+                        prop("time:bar", "atom:Double", struct.pack("<d", 1e300)),
+                        prop("time:frame", "atom:Double", struct.pack("<d", float("inf"))),
+                    ],
+                )
+            )
+        ]
+    )
+    yield "midi-filling-the-output", JALV + run([midi([0x90, 0x40, 0x7F])] * 341)
+    looping = pad(u32(U["patch:value"]) + u32(0) + u32(0xFFFFFFF0) + u32(U["atom:Float"]) + struct.pack("<f", 55.0))
+    yield "property-of-2-32-minus-16-bytes", JALV + run(
+        [
+            event(
+                (
+                    "atom:Object",
+                    u32(0)
+                    + u32(U["patch:Set"])
+                    + prop("patch:property", "atom:URID", u32(U["plugin:manualBpm"]))
+                    + looping,
+                )
+            )
+        ]
+    )
     whole = patch_set("plugin:manualBpm", "atom:Float", 55.0)
-    yield "event-past-its-sequence", JALV + run([whole[:48]]) + run([struct.pack("<q", 0) + u32(64) + u32(U["midi:MidiEvent"]) + bytes([0xf0, 1, 2])])
+    yield "event-past-its-sequence", JALV + run([whole[:48]]) + run(
+        [struct.pack("<q", 0) + u32(64) + u32(U["midi:MidiEvent"]) + bytes([0xF0, 1, 2])]
+    )
     yield "object-of-size-0", JALV + run([struct.pack("<q", 0) + u32(0) + u32(U["atom:Object"])])
-    yield "state-saved-and-restored", start + run([patch_set("plugin:manualBpm", "atom:Float", 97.25)]) + u8(SAVE) + u8(CLEANUP) + start + u8(RESTORE_SAVED) + run()
+    yield "state-saved-and-restored", start + run([patch_set("plugin:manualBpm", "atom:Float", 97.25)]) + u8(SAVE) + u8(
+        CLEANUP
+    ) + start + u8(RESTORE_SAVED) + run()
 
 
 def main():

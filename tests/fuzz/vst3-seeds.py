@@ -74,7 +74,9 @@ def activate_bus(media, direction, index, on):
 def process_context(tempo, state):
     # state, rate, project samples, system time, continuous samples, then project time,
     # bar position, cycle start and end, tempo, time signature, chord, smpte, frame rate, clock.
-    return struct.pack("<I4xdqqqddddd ii BBh i II i4x", state, 48000.0, 0, 0, 0, 0.0, 0.0, 0.0, 0.0, tempo, 4, 4, 0, 0, 0, 0, 0, 0, 0)
+    return struct.pack(
+        "<I4xdqqqddddd ii BBh i II i4x", state, 48000.0, 0, 0, 0, 0.0, 0.0, 0.0, 0.0, tempo, 4, 4, 0, 0, 0, 0, 0, 0, 0
+    )
 
 
 def changes(queues):
@@ -149,32 +151,87 @@ def main():
         # Prepared, played at 140 BPM, stopped, as the host tests run it.
         "host-plays-at-140": start + process(0, 0, tempo=140.0, queues=[]) + process(0, 0, tempo=140.0) + stop,
         # The 0.1.11 project reopened: its component state to both halves, then saved again.
-        "host-restores-0.1.11": state_call(6, saved) + state_call(8, saved) + u8(7) + start + process(0, 0) + stop + u8(7),
+        "host-restores-0.1.11": state_call(6, saved)
+        + state_call(8, saved)
+        + u8(7)
+        + start
+        + process(0, 0)
+        + stop
+        + u8(7),
         # Its text alone, wrapped in the plug-in's block with the trailer of a fresh save.
         "restores-0.1.11-text": state_call(6, text, shape=3) + u8(7),
         # The editor's and the host's automation: normalised values, and a queue in a block.
-        "host-automates": set_parameter(USE_HOST, 0.0) + set_parameter(MANUAL_BPM, 0.5) + start + process(0, 0, queues=[(MANUAL_BPM, [(0, 0.27), (256, 0.75)]), (USE_HOST, [(100, 1.0)])]) + stop + u8(7),
+        "host-automates": set_parameter(USE_HOST, 0.0)
+        + set_parameter(MANUAL_BPM, 0.5)
+        + start
+        + process(0, 0, queues=[(MANUAL_BPM, [(0, 0.27), (256, 0.75)]), (USE_HOST, [(100, 1.0)])])
+        + stop
+        + u8(7),
         # Blocks out of the contract: one sample longer than announced, and a negative count.
         "block-longer-than-announced": start + process(2, 1) + process(3, -1) + process(0, 0) + stop,
         # Largest blocks no buffer can be made for, and a negative one.
-        "absurd-largest-block": setup(1 << 27) + setup(-2) + setup(0x7FFFFFFF) + active(1) + processing(1) + process(1, 512) + stop,
+        "absurd-largest-block": setup(1 << 27)
+        + setup(-2)
+        + setup(0x7FFFFFFF)
+        + active(1)
+        + processing(1)
+        + process(1, 512)
+        + stop,
         # No largest block at all, then the empty block hosts send to pass parameter changes.
-        "no-largest-block": setup(0) + active(1) + processing(1) + process(3, 0, queues=[(MANUAL_BPM, [(0, 0.5)])]) + process(3, 0, channels=1) + stop,
+        "no-largest-block": setup(0)
+        + active(1)
+        + processing(1)
+        + process(3, 0, queues=[(MANUAL_BPM, [(0, 0.5)])])
+        + process(3, 0, channels=1)
+        + stop,
         # Double precision asked for, which the plug-in does not offer.
         "double-precision": setup(512, size=SAMPLE64) + active(1) + processing(1) + process(2, 0, size_kind=1) + stop,
         # A state that gives the tempo twice.
         "parameter-given-twice": state_call(6, twice, shape=3) + u8(7) + state_call(8, twice, shape=3),
         # Mono buses, as the plug-in also offers, and a host that switches a bus off mid-run.
-        "mono-and-bus-switched-off": u8(4) + u8(1) + u8(1) + struct.pack("<QQ", 1 << 19, 1 << 19) + start + process(0, 0, channels=1) + activate_bus(0, 1, 0, 0) + process(0, 0, channels=1) + stop,
+        "mono-and-bus-switched-off": u8(4)
+        + u8(1)
+        + u8(1)
+        + struct.pack("<QQ", 1 << 19, 1 << 19)
+        + start
+        + process(0, 0, channels=1)
+        + activate_bus(0, 1, 0, 0)
+        + process(0, 0, channels=1)
+        + stop,
         # Arrangements with a speaker no SDK names, the top bit among them.
-        "speaker-top-bit": u8(4) + u8(1) + u8(1) + struct.pack("<QQ", 1 << 63, (1 << 63) | 3) + start + process(0, 0) + stop,
+        "speaker-top-bit": u8(4)
+        + u8(1)
+        + u8(1)
+        + struct.pack("<QQ", 1 << 63, (1 << 63) | 3)
+        + start
+        + process(0, 0)
+        + stop,
         # A host that makes the layout wider, mono then stereo, and sends a block without
         # activating the plug-in again.
-        "block-after-wider-layout": u8(4) + u8(1) + u8(1) + struct.pack("<QQ", 1 << 19, 1 << 19) + setup(512) + u8(4) + u8(1) + u8(1) + struct.pack("<QQ", 3, 3) + activate_bus(0, 0, 0, 1) + activate_bus(0, 1, 0, 1) + process(0, 0) + active(1) + process(0, 0) + active(0),
+        "block-after-wider-layout": u8(4)
+        + u8(1)
+        + u8(1)
+        + struct.pack("<QQ", 1 << 19, 1 << 19)
+        + setup(512)
+        + u8(4)
+        + u8(1)
+        + u8(1)
+        + struct.pack("<QQ", 3, 3)
+        + activate_bus(0, 0, 0, 1)
+        + activate_bus(0, 1, 0, 1)
+        + process(0, 0)
+        + active(1)
+        + process(0, 0)
+        + active(0),
         # Units and programs asked about by index, the most negative among them.
-        "unit-info-index": b"".join(u8(11) + u8(0) + struct.pack("<d", 0.0) + u8(6) + i32(index) + i32(index) for index in (0, 1, -1, -0x80000000)),
+        "unit-info-index": b"".join(
+            u8(11) + u8(0) + struct.pack("<d", 0.0) + u8(6) + i32(index) + i32(index)
+            for index in (0, 1, -1, -0x80000000)
+        ),
         # Parameters asked about by index, past the last and below the first.
-        "parameter-info-index": b"".join(u8(11) + u8(MANUAL_BPM) + struct.pack("<d", 0.5) + u8(5) + i32(index) for index in (0, 1, 3, -1, 0x7FFFFFFF)),
+        "parameter-info-index": b"".join(
+            u8(11) + u8(MANUAL_BPM) + struct.pack("<d", 0.5) + u8(5) + i32(index) for index in (0, 1, 3, -1, 0x7FFFFFFF)
+        ),
     }
 
     for name, data in seeds.items():

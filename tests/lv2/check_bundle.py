@@ -21,16 +21,34 @@ LV2 = "http://lv2plug.in/ns/lv2core#"
 # predicate, object), blank nodes written as "[]". A finding not listed here fails the check.
 KNOWN_FINDINGS = {
     # doap:maintainer and doap:release on the plug-in, which the schema gives to a doap:Project
-    ("Subject not in domain <http://usefulinc.com/ns/doap#Project>", URI, "http://usefulinc.com/ns/doap#maintainer", "[]"),
+    (
+        "Subject not in domain <http://usefulinc.com/ns/doap#Project>",
+        URI,
+        "http://usefulinc.com/ns/doap#maintainer",
+        "[]",
+    ),
     ("Subject not in domain <http://usefulinc.com/ns/doap#Project>", URI, "http://usefulinc.com/ns/doap#release", "[]"),
     # the editor's ui:noUserResize listed as extension data, and opts:interface as a feature
-    ("Object not in range <http://lv2plug.in/ns/lv2core#ExtensionData>", URI + ":UI",
-     LV2 + "extensionData", "http://lv2plug.in/ns/extensions/ui#noUserResize"),
-    ("Object not in range <http://lv2plug.in/ns/lv2core#Feature>", URI + ":UI",
-     LV2 + "optionalFeature", "http://lv2plug.in/ns/ext/options#interface"),
+    (
+        "Object not in range <http://lv2plug.in/ns/lv2core#ExtensionData>",
+        URI + ":UI",
+        LV2 + "extensionData",
+        "http://lv2plug.in/ns/extensions/ui#noUserResize",
+    ),
+    (
+        "Object not in range <http://lv2plug.in/ns/lv2core#Feature>",
+        URI + ":UI",
+        LV2 + "optionalFeature",
+        "http://lv2plug.in/ns/ext/options#interface",
+    ),
     # the switch's lv2:toggled, a port property the schema allows on ports only, which hosts read
     # on parameters as well
-    ("Subject not in domain <http://lv2plug.in/ns/lv2core#Port>", URI + ":useHost", LV2 + "portProperty", LV2 + "toggled"),
+    (
+        "Subject not in domain <http://lv2plug.in/ns/lv2core#Port>",
+        URI + ":useHost",
+        LV2 + "portProperty",
+        LV2 + "toggled",
+    ),
     # the generated preset's program number, a property of the framework's own without a definition
     ("Use of undefined property", "[]", URI + ":Program", "0"),
     ("Property <urn:zarnith:orbivex:Program> has no label", "[]", URI + ":Program", "0"),
@@ -95,14 +113,14 @@ def validator_findings(output):
     i = 0
     while i < len(lines):
         if lines[i].startswith("error: "):
-            message = lines[i][len("error: "):]
-            triple = [line for line in lines[i + 1:i + 5] if line][:3]
+            message = lines[i][len("error: ") :]
+            triple = [line for line in lines[i + 1 : i + 5] if line][:3]
             if len(triple) != 3:
                 fail("a finding without its statement: " + message)
                 break
             blank = lambda node: "[]" if re.fullmatch(r"b\d+", node) else node
             findings.append((message, *map(blank, triple)))
-            i += 1 + lines[i + 1:].index(triple[2]) + 1
+            i += 1 + lines[i + 1 :].index(triple[2]) + 1
         else:
             i += 1
     return findings
@@ -179,7 +197,11 @@ def describe(bundle):
         if field(name) != expected:
             fail(f"lv2info's {name} is {field(name)!r}, not {expected!r}")
 
-    if not re.search(r"^\t\t" + re.escape(URI + ":UI") + r"\n\t\t\tClass:\s+http://lv2plug.in/ns/extensions/ui#X11UI$", text, re.MULTILINE):
+    if not re.search(
+        r"^\t\t" + re.escape(URI + ":UI") + r"\n\t\t\tClass:\s+http://lv2plug.in/ns/extensions/ui#X11UI$",
+        text,
+        re.MULTILINE,
+    ):
         fail("lv2info shows no X11 editor " + URI + ":UI")
 
     # The framework's wrapper needs blocks of a bounded length; a host without them cannot load it.
@@ -198,7 +220,9 @@ def describe(bundle):
         port = ports.get(index, {})
         shown_types = {t.rsplit("#", 1)[-1] for t in port.get("Type", [])}
         if port.get("Symbol") != [symbol] or port.get("Name") != [name] or shown_types != types:
-            fail(f"port {index} is {port.get('Symbol')} {port.get('Name')} {sorted(shown_types)}, not {symbol} {name} {sorted(types)}")
+            fail(
+                f"port {index} is {port.get('Symbol')} {port.get('Name')} {sorted(shown_types)}, not {symbol} {name} {sorted(types)}"
+            )
 
     # The framework's own control ports are the host's to drive: neither shown nor automated.
     for index in (7, 8):
@@ -234,7 +258,11 @@ def describe(bundle):
 
     # Use Host BPM is a switch: hosts show one for a boolean range, and a menu for scale points.
     for parameter, range_type in (("useHost", "Bool"), ("manualBpm", "Float")):
-        if not has(URI + ":" + parameter, "http://www.w3.org/2000/01/rdf-schema#range", f"<http://lv2plug.in/ns/ext/atom#{range_type}>"):
+        if not has(
+            URI + ":" + parameter,
+            "http://www.w3.org/2000/01/rdf-schema#range",
+            f"<http://lv2plug.in/ns/ext/atom#{range_type}>",
+        ):
             fail(f"{parameter}'s range is not atom:{range_type}")
     if not has(URI + ":useHost", LV2 + "portProperty", f"<{LV2}toggled>"):
         fail("useHost is not lv2:toggled")

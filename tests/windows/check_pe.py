@@ -20,12 +20,43 @@ from pathlib import Path
 # DLLs every Windows installation has, in the system folder. The api-ms-win-* names are the
 # system's own forwarders.
 SYSTEM_DLLS = {
-    "advapi32.dll", "comctl32.dll", "comdlg32.dll", "crypt32.dll", "d2d1.dll", "d3d11.dll",
-    "dwrite.dll", "dxgi.dll", "gdi32.dll", "gdiplus.dll", "imm32.dll", "kernel32.dll", "msvcrt.dll",
-    "ole32.dll", "oleaut32.dll", "opengl32.dll", "rpcrt4.dll", "setupapi.dll", "shell32.dll",
-    "shlwapi.dll", "user32.dll", "uuid.dll", "version.dll", "winhttp.dll", "wininet.dll",
-    "winmm.dll", "winspool.drv", "ws2_32.dll", "wsock32.dll", "ucrtbase.dll", "dwmapi.dll",
-    "uxtheme.dll", "shcore.dll", "avrt.dll", "mfplat.dll", "ksuser.dll", "msimg32.dll",
+    "advapi32.dll",
+    "comctl32.dll",
+    "comdlg32.dll",
+    "crypt32.dll",
+    "d2d1.dll",
+    "d3d11.dll",
+    "dwrite.dll",
+    "dxgi.dll",
+    "gdi32.dll",
+    "gdiplus.dll",
+    "imm32.dll",
+    "kernel32.dll",
+    "msvcrt.dll",
+    "ole32.dll",
+    "oleaut32.dll",
+    "opengl32.dll",
+    "rpcrt4.dll",
+    "setupapi.dll",
+    "shell32.dll",
+    "shlwapi.dll",
+    "user32.dll",
+    "uuid.dll",
+    "version.dll",
+    "winhttp.dll",
+    "wininet.dll",
+    "winmm.dll",
+    "winspool.drv",
+    "ws2_32.dll",
+    "wsock32.dll",
+    "ucrtbase.dll",
+    "dwmapi.dll",
+    "uxtheme.dll",
+    "shcore.dll",
+    "avrt.dll",
+    "mfplat.dll",
+    "ksuser.dll",
+    "msimg32.dll",
 }
 
 # Resource types as wrestool numbers them.
@@ -57,7 +88,7 @@ def version_strings(block):
     signature = block.find(b"\xbd\x04\xef\xfe")
     if signature < 0:
         return None, None, {}
-    words = [int.from_bytes(block[signature + 8 + 4 * i:signature + 12 + 4 * i], "little") for i in range(4)]
+    words = [int.from_bytes(block[signature + 8 + 4 * i : signature + 12 + 4 * i], "little") for i in range(4)]
 
     def dotted(high, low):
         return f"{high >> 16}.{high & 0xFFFF}.{low >> 16}.{low & 0xFFFF}"
@@ -95,9 +126,12 @@ def main():
     else:
         file_version, product_version, values = version_strings(extract(args.binary, RT_VERSION))
         print(f"fixed file version {file_version}, fixed product version {product_version}, {values}")
-        for name, found in (("fixed file version", file_version), ("fixed product version", product_version),
-                            ("FileVersion", values.get("FileVersion")),
-                            ("ProductVersion", values.get("ProductVersion"))):
+        for name, found in (
+            ("fixed file version", file_version),
+            ("fixed product version", product_version),
+            ("FileVersion", values.get("FileVersion")),
+            ("ProductVersion", values.get("ProductVersion")),
+        ):
             if found != args.version:
                 failures.append(f"{name} is {found}, not {args.version}")
         if values.get("CompanyName") != args.company:

@@ -76,7 +76,10 @@ def session_class(state):
             self.app_log = open(os.path.join(self.out_dir, "standalone.log"), "ab")
             self.app = subprocess.Popen(
                 ["bash", SESSION_SCRIPT, "run", state, self.standalone],
-                env=self.env, stdout=self.app_log, stderr=self.app_log, preexec_fn=run_e2e.die_with_parent,
+                env=self.env,
+                stdout=self.app_log,
+                stderr=self.app_log,
+                preexec_fn=run_e2e.die_with_parent,
             )
             print("started %s under Wine (pid %d)" % (self.standalone, self.app.pid))
 
@@ -95,7 +98,9 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     launcher = os.path.join(os.path.dirname(os.path.abspath(args.out)), "orbivex-render-under-wine")
     with open(launcher, "w") as f:
-        f.write('#!/bin/sh\nexec bash "%s" run "%s" "%s" "$@" 2>/dev/null\n' % (SESSION_SCRIPT, args.session, args.render))
+        f.write(
+            '#!/bin/sh\nexec bash "%s" run "%s" "%s" "$@" 2>/dev/null\n' % (SESSION_SCRIPT, args.session, args.render)
+        )
     os.chmod(launcher, os.stat(launcher).st_mode | stat.S_IXUSR)
 
     sys.argv = [sys.argv[0], args.standalone, "--render", launcher, "--out", args.out]

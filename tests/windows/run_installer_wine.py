@@ -50,7 +50,8 @@ SETTINGS = ("Zarnith\\Orbivex.settings", "Orbivex\\Orbivex.settings")
 WINE_OWN_KEYS = re.compile(
     r"^HKLM\\(System\\CurrentControlSet\\(Enum|Control\\Class|Control\\Video)\\"
     r"|Software\\Microsoft\\Windows NT\\CurrentVersion\\NetworkCards\b)",
-    re.IGNORECASE)
+    re.IGNORECASE,
+)
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -79,8 +80,14 @@ class Prefix:
         with open(self.log, "ab") as log:
             log.write(("\n$ wine %s\n" % " ".join(command)).encode())
             log.flush()
-            result = subprocess.run(["wine", *command], env=self.env, stdout=log, stderr=log, timeout=timeout,
-                                    preexec_fn=run_e2e.die_with_parent)
+            result = subprocess.run(
+                ["wine", *command],
+                env=self.env,
+                stdout=log,
+                stderr=log,
+                timeout=timeout,
+                preexec_fn=run_e2e.die_with_parent,
+            )
         if not wait_for_all:
             self.stop()
         self.wait(timeout)
@@ -101,8 +108,11 @@ class Prefix:
     def appdata(self):
         """%APPDATA% of the prefix's user."""
         users = os.path.join(self.path, "drive_c", "users")
-        names = [name for name in os.listdir(users)
-                 if name != "Public" and os.path.isdir(os.path.join(users, name, "AppData"))]
+        names = [
+            name
+            for name in os.listdir(users)
+            if name != "Public" and os.path.isdir(os.path.join(users, name, "AppData"))
+        ]
         if len(names) != 1:
             raise CheckFailed("not one user in the Wine prefix: %s" % names)
         return "C:\\users\\%s\\AppData\\Roaming" % names[0]
@@ -222,9 +232,9 @@ def shortcut_target(path):
         unicode_at = struct.unpack_from("<I", data, at + 28)[0]
         end = data.index(b"\0\0", at + unicode_at)
         end += (end - at - unicode_at) % 2
-        target = data[at + unicode_at:end].decode("utf-16-le")
+        target = data[at + unicode_at : end].decode("utf-16-le")
     else:
-        target = data[at + local_path_at:data.index(b"\0", at + local_path_at)].decode("latin-1")
+        target = data[at + local_path_at : data.index(b"\0", at + local_path_at)].decode("latin-1")
     at += info_size
 
     working = None
@@ -234,7 +244,7 @@ def shortcut_target(path):
         if flags & bit:
             count = struct.unpack_from("<H", data, at)[0]
             size = count * (2 if unicode else 1)
-            text = data[at + 2:at + 2 + size].decode("utf-16-le" if unicode else "latin-1")
+            text = data[at + 2 : at + 2 + size].decode("utf-16-le" if unicode else "latin-1")
             at += 2 + size
             if bit == 0x10:
                 # Wine counts the terminating zero too
@@ -260,15 +270,21 @@ class WindowsProgram(run_e2e.Session):
 
     def start_app(self):
         self.app_log = open(self.prefix.log, "ab")
-        self.app = subprocess.Popen(["wine", self.standalone], cwd=self.working and self.prefix.unix(self.working),
-                                    env=self.env, stdout=self.app_log, stderr=self.app_log,
-                                    preexec_fn=run_e2e.die_with_parent)
+        self.app = subprocess.Popen(
+            ["wine", self.standalone],
+            cwd=self.working and self.prefix.unix(self.working),
+            env=self.env,
+            stdout=self.app_log,
+            stderr=self.app_log,
+            preexec_fn=run_e2e.die_with_parent,
+        )
 
     def window_picture(self, window):
         """The window as it is on the screen, a binary PPM."""
         x, y, w, h = self.geometry(window)
-        return self.run("import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y), "-depth", "8", "ppm:-",
-                        timeout=30).stdout
+        return self.run(
+            "import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y), "-depth", "8", "ppm:-", timeout=30
+        ).stdout
 
 
 def differing_rows(a, b):
@@ -277,7 +293,7 @@ def differing_rows(a, b):
     if (a.width, a.height) != (b.width, b.height):
         return a.height
     row = 3 * a.width
-    return sum(1 for at in range(0, len(a.pixels), row) if a.pixels[at:at + row] != b.pixels[at:at + row])
+    return sum(1 for at in range(0, len(a.pixels), row) if a.pixels[at : at + row] != b.pixels[at : at + row])
 
 
 class InstallerTest:
@@ -308,7 +324,7 @@ class InstallerTest:
         expected = {}
         for relative, source in self.payload.items():
             if relative.startswith("Orbivex.vst3\\"):
-                expected[BUNDLE + relative[len("Orbivex.vst3"):]] = source
+                expected[BUNDLE + relative[len("Orbivex.vst3") :]] = source
             else:
                 expected[self.folder + "\\" + relative] = source
         expected[self.folder + "\\Uninstall.exe"] = None
@@ -357,8 +373,10 @@ class InstallerTest:
         uninstaller = self.prefix.unix(self.folder + "\\Uninstall.exe")
         file_version, _, strings = check_pe.version_strings(check_pe.extract(uninstaller, check_pe.RT_VERSION))
         if file_version != windows_version(version) or strings.get("ProductName") != "Orbivex":
-            raise CheckFailed("the uninstaller is version %s of %s, not %s of Orbivex"
-                              % (file_version, strings.get("ProductName"), version))
+            raise CheckFailed(
+                "the uninstaller is version %s of %s, not %s of Orbivex"
+                % (file_version, strings.get("ProductName"), version)
+            )
 
         self.expect_registration(version, expected)
 
@@ -369,8 +387,10 @@ class InstallerTest:
             raise CheckFailed("registry keys changed: %s, not %s alone" % (", ".join(changes) or "none", UNINSTALL_KEY))
         self.installed_keys = list(changes)
         values = lookup(registry, UNINSTALL_KEY)
-        print("registered %s:\n    %s"
-              % (UNINSTALL_KEY, "\n    ".join("%s = %r" % item for item in sorted(values.items()))))
+        print(
+            "registered %s:\n    %s"
+            % (UNINSTALL_KEY, "\n    ".join("%s = %r" % item for item in sorted(values.items())))
+        )
 
         wanted = {
             "DisplayName": "Orbivex",
@@ -383,17 +403,23 @@ class InstallerTest:
             "NoModify": 1,
             "NoRepair": 1,
         }
-        problems = ["%s is %r, not %r" % (name, values.get(name), value)
-                    for name, value in wanted.items() if values.get(name) != value]
+        problems = [
+            "%s is %r, not %r" % (name, values.get(name), value)
+            for name, value in wanted.items()
+            if values.get(name) != value
+        ]
         size = sum(os.path.getsize(self.prefix.unix(path)) for path in expected) / 1024
         estimated = values.get("EstimatedSize")
         if not isinstance(estimated, int) or abs(estimated - size) > 0.01 * size:
             problems.append("EstimatedSize is %r KiB, the installed files take %.0f" % (estimated, size))
 
         # Apps & features lists every key under both views: there must be one entry of ours.
-        ours = [name for name, entry in registry.items()
-                if any(name.lower().startswith(k.lower() + "\\") for k in (UNINSTALL_KEYS, UNINSTALL_KEYS_32))
-                and entry.get("DisplayName") == "Orbivex"]
+        ours = [
+            name
+            for name, entry in registry.items()
+            if any(name.lower().startswith(k.lower() + "\\") for k in (UNINSTALL_KEYS, UNINSTALL_KEYS_32))
+            and entry.get("DisplayName") == "Orbivex"
+        ]
         if len(ours) != 1:
             problems.append("registered %d times: %s" % (len(ours), ", ".join(ours)))
         if problems:
@@ -452,8 +478,9 @@ class InstallerTest:
         files = self.prefix.files()
         problems += ["left behind: %s" % path for path in sorted(set(self.installed) & files)]
         problems += ["made by the uninstaller: %s" % path for path in sorted(files - files_then)]
-        problems += ["removed, though not installed: %s" % path
-                     for path in sorted(files_then - files - set(self.installed))]
+        problems += [
+            "removed, though not installed: %s" % path for path in sorted(files_then - files - set(self.installed))
+        ]
         for path, data in settings.items():
             if not os.path.exists(path) or open(path, "rb").read() != data:
                 problems.append("the user's settings are gone or changed: %s" % path)
@@ -467,9 +494,14 @@ class InstallerTest:
                 problems.append("registry key left behind: %s" % name)
         if problems:
             raise CheckFailed("\n".join(problems))
-        print("after the uninstall: none of the %d installed files and folders, no %s; the settings kept:\n    %s"
-              % (len(self.installed), ", ".join(self.installed_keys),
-                 "\n    ".join(sorted(appdata + "\\" + name for name in SETTINGS))))
+        print(
+            "after the uninstall: none of the %d installed files and folders, no %s; the settings kept:\n    %s"
+            % (
+                len(self.installed),
+                ", ".join(self.installed_keys),
+                "\n    ".join(sorted(appdata + "\\" + name for name in SETTINGS)),
+            )
+        )
 
     def upgrade(self):
         """The earlier version in a folder of the user's choosing; this one, through its pages with
@@ -540,8 +572,11 @@ class InstallerTest:
             with open(files[-1], "wb") as f:
                 f.write(picture)
         montage = os.path.join(self.out_dir, "setup-pages.png")
-        subprocess.run(["montage", *files, "-tile", "3x", "-geometry", "+6+6", "-background", "#202020", montage],
-                       check=True, timeout=60)
+        subprocess.run(
+            ["montage", *files, "-tile", "3x", "-geometry", "+6+6", "-background", "#202020", montage],
+            check=True,
+            timeout=60,
+        )
         for name in files:
             os.remove(name)
         print("the setup program's %d pages: %s" % (len(pages), montage))
@@ -609,8 +644,10 @@ def main():
         prefix.stop()
 
     failed = [r for r in test.results if r[1] == "FAIL"]
-    print("%d checks, %d failed; the Wine prefix, its log and the screenshots are in %s"
-          % (len(test.results), len(failed), out_dir))
+    print(
+        "%d checks, %d failed; the Wine prefix, its log and the screenshots are in %s"
+        % (len(test.results), len(failed), out_dir)
+    )
     if not failed:
         # a copy of a whole Wine prefix: kept only for looking into a failure
         shutil.rmtree(prefix.path, ignore_errors=True)

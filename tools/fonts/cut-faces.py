@@ -174,14 +174,22 @@ def check(committed_dir):
     now = files[RECORD].decode().splitlines()
 
     if now != recorded:
-        print(f"skipped: the faces were cut from other inputs than this machine has ({RECORD}: {recorded}; here: {now})")
+        print(
+            f"skipped: the faces were cut from other inputs than this machine has ({RECORD}: {recorded}; here: {now})"
+        )
         return SKIPPED
 
     stale = [name for name, data in files.items() if (committed_dir / name).read_bytes() != data]
 
     if stale:
-        print(f"{committed_dir} is out of date: {', '.join(stale)} differ from what tools/fonts/cut-faces.py cuts now.", file=sys.stderr)
-        print("Cut them again with 'cmake --build <build> --target orbivex-fonts-update' and commit the result.", file=sys.stderr)
+        print(
+            f"{committed_dir} is out of date: {', '.join(stale)} differ from what tools/fonts/cut-faces.py cuts now.",
+            file=sys.stderr,
+        )
+        print(
+            "Cut them again with 'cmake --build <build> --target orbivex-fonts-update' and commit the result.",
+            file=sys.stderr,
+        )
         return 1
 
     print("the committed faces are what the generator cuts")
