@@ -1,5 +1,5 @@
 #include "editor/JuceCompat.h"
-#include "plugin/PluginProcessor.h"
+#include "plugin/OrbivexAudioProcessor.h"
 #include "support/HostWindow.h"
 #include "support/HostXErrors.h"
 #include "support/MessageLoop.h"

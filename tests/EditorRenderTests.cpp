@@ -1,4 +1,4 @@
-#include "editor/PluginEditor.h"
+#include "editor/OrbivexAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "BinaryData.h"
-#include "editor/PluginEditor.h"
+#include "editor/OrbivexAudioProcessorEditor.h"
 #include "state/SettingsFileGuard.h"
 #include "support/HangWatchdog.h"
 

@@ -1,5 +1,5 @@
 #include "core/TimingCalculator.h"
-#include "plugin/PluginProcessor.h"
+#include "plugin/OrbivexAudioProcessor.h"
 #include "support/AllocationCounter.h"
 #include "support/MessageLoop.h"
 #include "support/Parameters.h"

@@ -1,5 +1,5 @@
 #include "editor/EditorSettings.h"
-#include "plugin/PluginProcessor.h"
+#include "plugin/OrbivexAudioProcessor.h"
 #include "state/SettingsFileGuard.h"
 #include "state/SettingsMove.h"
 

@@ -1,4 +1,4 @@
-#include "plugin/PluginProcessor.h"
+#include "plugin/OrbivexAudioProcessor.h"
 #include "support/Parameters.h"
 #include "support/StateChecks.h"
 

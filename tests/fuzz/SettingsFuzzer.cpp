@@ -7,7 +7,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/EditorSettings.h"
 #include "fuzz/LibFuzzerEntryPoints.h"
-#include "plugin/PluginProcessor.h"
+#include "plugin/OrbivexAudioProcessor.h"
 #include "state/SettingsFileGuard.h"
 #include "state/XmlReaderGuard.h"
 #include "support/StateChecks.h"

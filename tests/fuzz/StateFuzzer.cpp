@@ -3,7 +3,7 @@
 // framework's reader: text the guard lets through must parse, within the depth limit, and every
 // value the guard lets the framework parse again must parse without hanging or reading astray.
 #include "fuzz/LibFuzzerEntryPoints.h"
-#include "plugin/PluginProcessor.h"
+#include "plugin/OrbivexAudioProcessor.h"
 #include "state/XmlReaderGuard.h"
 #include "support/StateChecks.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/PluginEditor.h"
+#include "editor/OrbivexAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/AboutWindow.h"
-#include "editor/PluginEditor.h"
+#include "editor/OrbivexAboutWindow.h"
+#include "editor/OrbivexAudioProcessorEditor.h"
 #include "editor/TableColumns.h"
 
 // The editor keeps its layout and children private; tests reach them through this one friend.

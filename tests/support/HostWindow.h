@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/EditorSettings.h"
-#include "editor/PluginEditor.h"
+#include "editor/OrbivexAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
 

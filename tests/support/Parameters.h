@@ -1,7 +1,7 @@
 #pragma once
 
+#include "plugin/OrbivexAudioProcessor.h"
 #include "plugin/ParameterIds.h"
-#include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "editor/EditorLayout.h"
-#include "editor/PluginEditor.h"
+#include "editor/OrbivexAudioProcessorEditor.h"
 #include "tools/common/OneShotApplication.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

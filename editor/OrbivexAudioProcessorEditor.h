@@ -8,7 +8,7 @@
 #include "editor/OrbivexLookAndFeel.h"
 #include "editor/TimingTableModel.h"
 #include "editor/ZarnithLogoComponent.h"
-#include "plugin/PluginProcessor.h"
+#include "plugin/OrbivexAudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,4 +1,4 @@
-#include "editor/AboutWindow.h"
+#include "editor/OrbivexAboutWindow.h"
 
 #include "BinaryData.h"
 #include "editor/EmbeddedTypefaces.h"
@@ -54,10 +54,10 @@ public:
     }
 };
 
-class OrbivexAboutContent final : public juce::Component
+class AboutContent final : public juce::Component
 {
 public:
-    explicit OrbivexAboutContent (juce::Image picture)
+    explicit AboutContent (juce::Image picture)
         : aboutImage (std::move (picture))
         , dayIndex (dayOfYearIndex())
     {
@@ -80,7 +80,7 @@ public:
         describeEntry();
     }
 
-    ~OrbivexAboutContent() override { setLookAndFeel (nullptr); }
+    ~AboutContent() override { setLookAndFeel (nullptr); }
 
     void paint (juce::Graphics& g) override
     {
@@ -180,7 +180,7 @@ private:
     juce::TextButton previousButton;
     juce::TextButton nextButton;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrbivexAboutContent)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AboutContent)
 };
 }
 
@@ -194,7 +194,7 @@ OrbivexAboutWindow::OrbivexAboutWindow (std::function<void()> closeCallback)
     setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
     // The content needs a size before the window fits itself around it; placement resizes both.
     auto picture = juce::ImageCache::getFromMemory (BinaryData::orbivex_about_space_png, BinaryData::orbivex_about_space_pngSize);
-    auto content = std::make_unique<OrbivexAboutContent> (std::move (picture));
+    auto content = std::make_unique<AboutContent> (std::move (picture));
     content->setSize (preferredWidth, preferredHeight);
     setContentOwned (content.release(), true);
 }

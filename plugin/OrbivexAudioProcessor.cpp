@@ -1,7 +1,7 @@
-#include "plugin/PluginProcessor.h"
+#include "plugin/OrbivexAudioProcessor.h"
 
 #include "core/TempoText.h"
-#include "editor/PluginEditor.h"
+#include "editor/OrbivexAudioProcessorEditor.h"
 #include "plugin/BoundedParameter.h"
 #include "plugin/ParameterIds.h"
 #include "state/SavedState.h"
