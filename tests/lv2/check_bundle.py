@@ -23,9 +23,7 @@ KNOWN_FINDINGS = {
     # doap:maintainer and doap:release on the plug-in, which the schema gives to a doap:Project
     ("Subject not in domain <http://usefulinc.com/ns/doap#Project>", URI, "http://usefulinc.com/ns/doap#maintainer", "[]"),
     ("Subject not in domain <http://usefulinc.com/ns/doap#Project>", URI, "http://usefulinc.com/ns/doap#release", "[]"),
-    # the editor's ui:noUserResize listed as extension data, and opts:interface as a feature
-    ("Object not in range <http://lv2plug.in/ns/lv2core#ExtensionData>", URI + ":UI",
-     LV2 + "extensionData", "http://lv2plug.in/ns/extensions/ui#noUserResize"),
+    # the editor's opts:interface listed as a feature
     ("Object not in range <http://lv2plug.in/ns/lv2core#Feature>", URI + ":UI",
      LV2 + "optionalFeature", "http://lv2plug.in/ns/ext/options#interface"),
     # the switch's lv2:toggled, a port property the schema allows on ports only, which hosts read
@@ -267,6 +265,16 @@ def describe(bundle):
     for unwanted in (f"<{URI}:useHost> <{LV2}portProperty> <{LV2}enumeration> .", f"<{URI}:useHost> <{LV2}scalePoint>"):
         if unwanted in triples:
             fail("useHost is described as a menu: " + unwanted)
+
+    # The editor is resizable: hosts that find ui:noUserResize said of it anywhere fix their window
+    # (Qtractor did, and the editor's corner grip then grew it past that window).
+    ui = os.path.join(bundle, "ui.ttl")
+    ui_triples = run(["sordi", "-o", "ntriples", "file://" + os.path.abspath(ui)], bundle).stdout
+    if "<http://lv2plug.in/ns/extensions/ui#noUserResize>" in ui_triples:
+        fail("the resizable editor is said to be ui:noUserResize")
+    for predicate in ("optionalFeature", "extensionData"):
+        if f"<{URI}:UI> <{LV2}{predicate}> <http://lv2plug.in/ns/extensions/ui#resize> ." not in ui_triples:
+            fail(f"the editor lists no ui:resize as its lv2:{predicate}")
 
     # Hosts send their tempo only to a plug-in whose control input says it reads it.
     if "<http://lv2plug.in/ns/ext/atom#supports> <http://lv2plug.in/ns/ext/time#Position> ." not in triples:
