@@ -11,7 +11,8 @@
 //                  4 bufsz:fixedBlockLength and powerOf2BlockLength, 5 a rate of its own);
 //                  [f64 sample rate]; option count, then each option: key, context, type (a URID),
 //                  size, the value's bytes
-//     connect: port, buffer (odd: the audio port's partner, as a host processing in place)
+//     connect: port, buffer (odd: the audio port's partner, as a host processing in place; for a
+//              parameter's port, none, as a host that leaves it unconnected)
 //     run: u16 samples, control values (bits 0-1 free wheeling, 2-3 enabled, 4-5 Use Host BPM's
 //          port, 6-7 Manual BPM's), u16 sequence body size, the body's bytes, u16 output
 //          capacity past the least the description asks for
@@ -308,8 +309,13 @@ public:
         manualBpmValue = manualBpmValues[(controls >> 6) & 3];
         activate();
 
+        const auto useHostWritten = useHostValue, manualBpmWritten = manualBpmValue;
         library.descriptor->run (handle, numSamples);
         checkOutput (output, outputCapacity);
+
+        // Input ports are the host's: a plug-in that wrote one would undo what the host set.
+        if (std::memcmp (&useHostWritten, &useHostValue, sizeof (float)) != 0 || std::memcmp (&manualBpmWritten, &manualBpmValue, sizeof (float)) != 0)
+            fail ("the plug-in wrote a parameter's input port");
 
         // The buffers go with this block: the host connects the next block's.
         library.descriptor->connect_port (handle, controlIn, idleControlInput.data());
@@ -402,9 +408,9 @@ private:
             case enabled:
                 return &enabledValue;
             case useHostControl:
-                return &useHostValue;
+                return partner ? nullptr : &useHostValue;
             case manualBpmControl:
-                return &manualBpmValue;
+                return partner ? nullptr : &manualBpmValue;
             case numPorts:
                 break;
         }

@@ -137,6 +137,8 @@ def seeds():
         yield "state-0.1.11-count-" + name, start + restore(state_entry("%d.%s" % (n, characters))) + run()
     yield "parameter-ports", start + run(controls=0b0100 | 1 << 4 | 1 << 6) + run([patch_get()], controls=0b0100 | 2 << 4 | 2 << 6) + \
         run([patch_set("plugin:manualBpm", "atom:Float", 88.0)], controls=0b0100 | 3 << 4 | 3 << 6) + run([patch_get()], controls=0b0100 | 3 << 4 | 3 << 6)
+    yield "parameter-ports-unconnected", JALV + connect_all() + u8(CONNECT) + u8(9) + u8(1) + u8(CONNECT) + u8(10) + u8(1) + u8(ACTIVATE) + \
+        run([patch_set("plugin:manualBpm", "atom:Float", 97.25)], controls=0b0100 | 2 << 4 | 2 << 6) + run([patch_get()])
     yield "state-0.1.11-with-ports-at-defaults", start + restore(state_entry(text)) + run() + run([patch_get()], controls=0b0100 | 1 << 6)
     yield "state-program", start + restore([("plugin:Program", "atom:Int", i32(0))]) + run() + restore([("plugin:Program", "atom:Int", i32(-5))]) + run()
     # Found by the fuzzer, and the cases, each a fault fixed in the framework copy.
