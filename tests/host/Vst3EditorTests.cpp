@@ -19,12 +19,11 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <map>
-#include <optional>
 #include <vector>
 
 namespace
