@@ -114,10 +114,12 @@ public:
     // The host asks the editor to take a size.
     void askFor (Size size) { resizeInterface->ui_resize (handle, size.width, size.height); }
 
-    // The editor's window as the X server has it once the editor has handled its events.
+    // The editor's window as the X server has it once the editor has handled its events: the size
+    // expected, or any once the editor has asked the host for one. The deadline only bounds a
+    // failure; a loaded two-core machine has needed seconds.
     Size settledSize (std::optional<Size> expected = std::nullopt)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
         auto size = windowSize();
 
         while (std::chrono::steady_clock::now() < deadline)
