@@ -169,7 +169,9 @@ def lv2_session(e2e):
             if time.monotonic() > deadline:
                 raise CheckFailed("the editor is only %r" % e2e.editor)
             time.sleep(0.3)
-        time.sleep(1.5)  # first paint and the first refresh ticks
+        # Painted, and past its first refresh ticks: the same pixels twice.
+        e2e.drawn(e2e.editor, "the editor")
+        e2e.settled(e2e.editor, "the editor")
         print("jalv window %s, editor at %r" % (e2e.window, e2e.editor))
         e2e.layout = EditorLayout(e2e.render_tool, e2e.editor.w, e2e.editor.h)
         s.screenshot("playing")
@@ -203,21 +205,19 @@ def lv2_session(e2e):
 
     def tick_use_host_bpm():
         before = messages_to_the_host("StateChanged")
+        box = e2e.editor_rect(e2e.layout.slider_text_box)
+        box_before = s.grab(box)
         e2e.click_editor(e2e.layout.use_host_toggle.centre())
-        deadline = time.monotonic() + 10
-        while messages_to_the_host("StateChanged") == before:
-            if time.monotonic() > deadline:
-                raise CheckFailed("no state:StateChanged reached jalv (jalv.log)")
-            time.sleep(0.1)
+        e2e.wait_for(
+            lambda: messages_to_the_host("StateChanged") != before, "no state:StateChanged reached jalv (jalv.log)", 30
+        )
+        # The next refresh enables the manual tempo's box, which then draws brighter.
+        e2e.wait_for(
+            lambda: s.grab(box) != box_before, "the manual tempo's box showed no change after USE HOST BPM", 30
+        )
 
     def type_tempo():
-        time.sleep(0.4)  # the next refresh enables the slider
-        e2e.click_editor(e2e.layout.slider_text_box.centre())
-        time.sleep(0.3)
-        s.keys("ctrl+a")
-        s.type_text(TYPED_TEMPO)
-        s.keys("Return")
-        time.sleep(0.4)
+        e2e.type_manual_tempo(TYPED_TEMPO)
         s.screenshot("typed-tempo")
         e2e.expect_copy(e2e.copy_table, TIMING_TEXT_98_5, "COPY TABLE after typing %s BPM" % TYPED_TEMPO)
 
@@ -229,8 +229,14 @@ def lv2_session(e2e):
     frame = (window_w - e2e.editor.w, window_h - e2e.editor.h)
 
     def editor_after_resize(window_size, expected, what):
-        s.run("xdotool", "windowsize", e2e.window, str(window_size[0]), str(window_size[1]))
-        deadline = time.monotonic() + 10
+        """Asks for jalv's window at window_size and waits until the editor in it is as expected. On a
+        loaded machine the answer to an earlier, huge size can reach jalv after this request and
+        undo it: the window is asked again while it holds another size than asked, once it has kept
+        that size for a second look."""
+        resize = ["xdotool", "windowsize", e2e.window, str(window_size[0]), str(window_size[1])]
+        s.run(*resize)
+        deadline = time.monotonic() + 60
+        last_window = None
         while True:
             if not s.app_running():
                 raise CheckFailed(
@@ -243,10 +249,17 @@ def lv2_session(e2e):
                     return
             except CheckFailed:
                 editor = None
+            window = tuple(s.geometry(e2e.window)[2:])
             if time.monotonic() > deadline:
                 raise CheckFailed(
-                    "with jalv's window at %d x %d the editor is %r, %s" % (tuple(window_size) + (editor, what))
+                    "asked for jalv's window at %d x %d, it is %d x %d and the editor %r, %s"
+                    % (tuple(window_size) + window + (editor, what))
                 )
+            if window != tuple(window_size) and window == last_window:
+                s.run(*resize)
+                last_window = None
+            else:
+                last_window = window
             time.sleep(0.2)
 
     def resize_within_limits():

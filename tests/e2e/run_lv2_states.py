@@ -75,9 +75,10 @@ class StatesSession(JalvSession):
             values[name] = literal_value(text)
         return values
 
-    def load(self, name, state_text, expected):
-        """Starts jalv on the state (or none), waits for both values and checks jalv lives."""
-        options = []
+    def load(self, name, state_text, expected, controls=()):
+        """Starts jalv on the state (or none) and its control ports set as given (symbol=value),
+        waits for both values and checks jalv lives."""
+        options = [option for control in controls for option in ("-c", control)]
         if state_text is not None:
             folder = os.path.join(self.temp, name)
             os.makedirs(folder)
@@ -85,7 +86,7 @@ class StatesSession(JalvSession):
                 f.write(MANIFEST_TTL % URI)
             with open(os.path.join(folder, "state.ttl"), "w") as f:
                 f.write(STATE_TTL % (URI, URI, state_text))
-            options = ["-l", folder]
+            options += ["-l", folder]
 
         log_name = "jalv-%s.log" % name
         self.start_jalv("-d", *options, log_name=log_name)
@@ -137,6 +138,16 @@ def states_session(e2e):
     )
     for title, name, text, expected in cases:
         e2e.check(title, lambda: s.load(name, text, expected))
+
+    # The parameters are control ports, which jalv sets by symbol (-c, as its console's set does);
+    # the plug-in takes each within its range.
+    port_cases = (
+        ("jalv's control ports set both parameters", "ports", ["manualBpm=97.25", "useHost=0"], [SAVED]),
+        ("a tempo below the minimum from jalv's port is taken as the minimum", "port-below", ["manualBpm=5"], [{"manualBpm": 20.0, "useHost": True}]),
+        ("a tempo past the maximum from jalv's port is taken as the maximum", "port-past", ["manualBpm=1e9"], [{"manualBpm": 300.0, "useHost": True}]),
+    )
+    for title, name, controls, expected in port_cases:
+        e2e.check(title, lambda: s.load(name, None, expected, controls))
 
 
 if __name__ == "__main__":

@@ -11,8 +11,10 @@
 //                  4 bufsz:fixedBlockLength and powerOf2BlockLength, 5 a rate of its own);
 //                  [f64 sample rate]; option count, then each option: key, context, type (a URID),
 //                  size, the value's bytes
-//     connect: port, buffer (odd: the audio port's partner, as a host processing in place)
-//     run: u16 samples, control values, u16 sequence body size, the body's bytes, u16 output
+//     connect: port, buffer (odd: the audio port's partner, as a host processing in place; for a
+//              parameter's port, none, as a host that leaves it unconnected)
+//     run: u16 samples, control values (bits 0-1 free wheeling, 2-3 enabled, 4-5 Use Host BPM's
+//          port, 6-7 Manual BPM's), u16 sequence body size, the body's bytes, u16 output
 //          capacity past the least the description asks for
 //     restore: entry count, then each entry: key (a URID), type (a URID), flags, u16 size, bytes
 //     activate, deactivate, save, restore what was saved, clean up: no fields
@@ -37,6 +39,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -275,6 +278,11 @@ public:
         const auto controls = input.byte();
         static constexpr float controlValues[] { 0.0f, 1.0f, 0.25f, 0.75f };
 
+        // What a host may leave in a parameter's port: the default first (a zero byte changes
+        // nothing), values out of the range, a NaN, an infinity.
+        static constexpr float useHostValues[] { 1.0f, 0.0f, std::numeric_limits<float>::quiet_NaN(), -7.5f };
+        static constexpr float manualBpmValues[] { 120.0f, 97.25f, std::numeric_limits<float>::infinity(), -1.0e30f };
+
         const auto bodySize = input.read<uint16_t>() % 8193u;
         ExactBuffer control (sizeof (LV2_Atom) + bodySize);
         const LV2_Atom header { static_cast<uint32_t> (bodySize), urids.map (LV2_ATOM__Sequence) };
@@ -297,10 +305,17 @@ public:
         library.descriptor->connect_port (handle, controlOut, output.bytes.get());
         freeWheelingValue = controlValues[controls & 3];
         enabledValue = controlValues[(controls >> 2) & 3];
+        useHostValue = useHostValues[(controls >> 4) & 3];
+        manualBpmValue = manualBpmValues[(controls >> 6) & 3];
         activate();
 
+        const auto useHostWritten = useHostValue, manualBpmWritten = manualBpmValue;
         library.descriptor->run (handle, numSamples);
         checkOutput (output, outputCapacity);
+
+        // Input ports are the host's: a plug-in that wrote one would undo what the host set.
+        if (std::memcmp (&useHostWritten, &useHostValue, sizeof (float)) != 0 || std::memcmp (&manualBpmWritten, &manualBpmValue, sizeof (float)) != 0)
+            fail ("the plug-in wrote a parameter's input port");
 
         // The buffers go with this block: the host connects the next block's.
         library.descriptor->connect_port (handle, controlIn, idleControlInput.data());
@@ -392,6 +407,10 @@ private:
                 return &freeWheelingValue;
             case enabled:
                 return &enabledValue;
+            case useHostControl:
+                return partner ? nullptr : &useHostValue;
+            case manualBpmControl:
+                return partner ? nullptr : &manualBpmValue;
             case numPorts:
                 break;
         }
@@ -484,6 +503,7 @@ private:
     std::vector<uint64_t> idleControlInput = std::vector<uint64_t> (2, 0);
     std::vector<uint64_t> idleControlOutput = std::vector<uint64_t> (64, 0);
     float latencyValue = 0.0f, freeWheelingValue = 0.0f, enabledValue = 1.0f;
+    float useHostValue = 1.0f, manualBpmValue = 120.0f;
 
     std::vector<StateEntry> saved;
     const std::vector<StateEntry>* restoring = nullptr;

@@ -21,6 +21,8 @@ param:sampleRate ui:scaleFactor ui:updateRate state:StateChanged plugin plugin:S
 plugin:manualBpm plugin:useHost""".split()
 U = {name: index + 1 for index, name in enumerate(URIS)}
 
+# Audio in and out, the control sequences, latency, free wheeling, enabled, then the parameters.
+NUM_PORTS = 11
 INSTANTIATE, CONNECT, ACTIVATE, DEACTIVATE, RUN, RESTORE, SAVE, RESTORE_SAVED, CLEANUP = range(9)
 MAP, OPTIONS, BOUNDED, UNMAP, FIXED, OWN_RATE = 1, 2, 4, 8, 16, 32
 
@@ -77,7 +79,8 @@ def midi(data, frames=0):
 
 
 def run(events=(), samples=512, capacity=8192, controls=0b0100):
-    """controls: freeWheeling in bits 0-1, enabled in 2-3 (0, 1, 0.25, 0.75)."""
+    """controls: freeWheeling in bits 0-1, enabled in 2-3 (0, 1, 0.25, 0.75), Use Host BPM's port in
+    4-5 (1, 0, NaN, -7.5), Manual BPM's in 6-7 (120, 97.25, infinity, -1e30)."""
     body = u32(U["atom:frameTime"]) + u32(0) + b"".join(events)
     return u8(RUN) + u16(samples) + u8(controls) + u16(len(body)) + body + u16(capacity)
 
@@ -90,7 +93,7 @@ def restore(entries):
 
 
 def connect_all():
-    return b"".join(u8(CONNECT) + u8(port) + u8(0) for port in range(9))
+    return b"".join(u8(CONNECT) + u8(port) + u8(0) for port in range(NUM_PORTS))
 
 
 def patch_set(parameter, type_, value, kind="atom:Object"):
@@ -200,6 +203,21 @@ def seeds():
         ("smaller", count // 2),
     ):
         yield "state-0.1.11-count-" + name, start + restore(state_entry("%d.%s" % (n, characters))) + run()
+    yield "parameter-ports", start + run(controls=0b0100 | 1 << 4 | 1 << 6) + run(
+        [patch_get()], controls=0b0100 | 2 << 4 | 2 << 6
+    ) + run([patch_set("plugin:manualBpm", "atom:Float", 88.0)], controls=0b0100 | 3 << 4 | 3 << 6) + run(
+        [patch_get()], controls=0b0100 | 3 << 4 | 3 << 6
+    )
+    yield "parameter-ports-unconnected", JALV + connect_all() + u8(CONNECT) + u8(9) + u8(1) + u8(CONNECT) + u8(10) + u8(
+        1
+    ) + u8(ACTIVATE) + run(
+        [patch_set("plugin:manualBpm", "atom:Float", 97.25)], controls=0b0100 | 2 << 4 | 2 << 6
+    ) + run(
+        [patch_get()]
+    )
+    yield "state-0.1.11-with-ports-at-defaults", start + restore(state_entry(text)) + run() + run(
+        [patch_get()], controls=0b0100 | 1 << 6
+    )
     yield "state-program", start + restore([("plugin:Program", "atom:Int", i32(0))]) + run() + restore(
         [("plugin:Program", "atom:Int", i32(-5))]
     ) + run()

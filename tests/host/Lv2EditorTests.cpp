@@ -15,6 +15,8 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -77,7 +79,17 @@ public:
             descriptor,
             lv2Uri.toRawUTF8(),
             bundle.toRawUTF8(),
-            [] (LV2UI_Controller, uint32_t, uint32_t, uint32_t, const void*) {},
+            [] (LV2UI_Controller self, uint32_t port, uint32_t size, uint32_t protocol, const void* data) {
+                auto& writes = static_cast<EmbeddedEditor*> (self)->portWrites;
+
+                // Only ui:floatProtocol (0) carries a float; anything else is recorded as a NaN.
+                float value = std::numeric_limits<float>::quiet_NaN();
+
+                if (protocol == 0 && size == sizeof (float))
+                    std::memcpy (&value, data, sizeof (float));
+
+                writes.push_back ({ port, value });
+            },
             this,
             &widget,
             features);
@@ -102,10 +114,12 @@ public:
     // The host asks the editor to take a size.
     void askFor (Size size) { resizeInterface->ui_resize (handle, size.width, size.height); }
 
-    // The editor's window as the X server has it once the editor has handled its events.
+    // The editor's window as the X server has it once the editor has handled its events: the size
+    // expected, or any once the editor has asked the host for one. The deadline only bounds a
+    // failure; a loaded two-core machine has needed seconds.
     Size settledSize (std::optional<Size> expected = std::nullopt)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
         auto size = windowSize();
 
         while (std::chrono::steady_clock::now() < deadline)
@@ -137,8 +151,21 @@ public:
         return hints;
     }
 
+    // The host's main loop until the editor has written as many port values as given, or for a
+    // second longer when none more are awaited (to see that none come).
+    void idleUntilWrites (size_t count)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (count > portWrites.size() ? 10 : 1);
+
+        while (std::chrono::steady_clock::now() < deadline && portWrites.size() < count + (count == portWrites.size() ? 1 : 0))
+            idleOnce();
+    }
+
     // What the editor asked the host for, through its ui:resize feature.
     std::vector<Size> requests;
+
+    // What the editor wrote to the plug-in's ports through the host: port number and value.
+    std::vector<std::pair<uint32_t, float>> portWrites;
 
 private:
     void idleOnce()
@@ -259,5 +286,50 @@ TEST_F (Lv2EditorInItsHost, ThePaintedEditorLeavesTheHostsLocaleAlone)
     editor->settledSize (Size { 1300, 900 });
     editor->runFor (std::chrono::milliseconds (500));
     EXPECT_EQ (ScopedHostLocale::current(), "C");
+}
+
+// A plug-in cannot write its input ports: what changes inside it reaches the host's control ports,
+// and so its generic panel, through the editor's writes on the host's thread. Only a value the port
+// does not hold is written, and once: the host's own writes come back as nothing.
+using Lv2EditorPortWrites = Lv2EditorResize;
+
+TEST_F (Lv2EditorPortWrites, WhatThePluginChangesIsWrittenToItsPorts)
+{
+    plugin.connectAll();
+    plugin.activate();
+    plugin.run (256);
+
+    editor->idleUntilWrites (0);
+    EXPECT_TRUE (editor->portWrites.empty()) << "the ports already hold the values in force";
+
+    // A change made inside the plug-in (the properties carry the editor's, and a restored state's).
+    plugin.addPatchSet ("manualBpm", plugin.map (LV2_ATOM__Float), 97.25);
+    plugin.addPatchSet ("useHost", plugin.map (LV2_ATOM__Bool), 0.0);
+    plugin.run (256);
+    editor->idleUntilWrites (2);
+    ASSERT_EQ (editor->portWrites.size(), 2u);
+    EXPECT_EQ (editor->portWrites[0], (std::pair<uint32_t, float> { useHostControl, 0.0f }));
+    EXPECT_EQ (editor->portWrites[1], (std::pair<uint32_t, float> { manualBpmControl, 97.25f }));
+
+    // The host takes the writes into its ports, as hosts do: nothing comes back.
+    plugin.setControl (useHostControl, 0.0f);
+    plugin.setControl (manualBpmControl, 97.25f);
+    plugin.run (256);
+    editor->portWrites.clear();
+    editor->idleUntilWrites (0);
+    EXPECT_TRUE (editor->portWrites.empty());
+
+    // A value of the host's own, within the range, is the port's already.
+    plugin.setControl (manualBpmControl, 110.0f);
+    plugin.run (256);
+    editor->idleUntilWrites (0);
+    EXPECT_TRUE (editor->portWrites.empty());
+
+    // One out of range is taken within it, which the host's panel is then told.
+    plugin.setControl (manualBpmControl, 5.0f);
+    plugin.run (256);
+    editor->idleUntilWrites (1);
+    ASSERT_EQ (editor->portWrites.size(), 1u);
+    EXPECT_EQ (editor->portWrites[0], (std::pair<uint32_t, float> { manualBpmControl, 20.0f }));
 }
 }

@@ -111,7 +111,12 @@ public:
         connect (latency);
         connect (freeWheeling);
         connect (enabled);
+        connect (useHostControl);
+        connect (manualBpmControl);
     }
+
+    // What the host holds in a parameter's control port, read by the plug-in at the next block.
+    void setControl (Port port, float value) { (port == useHostControl ? useHostValue : manualBpmValue) = value; }
 
     void connect (Port port)
     {
@@ -259,6 +264,10 @@ private:
                 return &freeWheelingValue;
             case enabled:
                 return &enabledValue;
+            case useHostControl:
+                return &useHostValue;
+            case manualBpmControl:
+                return &manualBpmValue;
             case audioIn1:
             case audioIn2:
             case audioOut1:
@@ -395,6 +404,9 @@ private:
     uint32_t outputCapacity = maximumOutputCapacity;
     bool outputWasWhole = true;
     float latencyValue = 0.0f, freeWheelingValue = 0.0f, enabledValue = 1.0f;
+
+    // As a host starts them: at the defaults the description gives.
+    float useHostValue = 1.0f, manualBpmValue = 120.0f;
     std::vector<float> audio[4];
     bool stateChangedInLastBlock = false;
     std::vector<std::vector<uint8_t>> midiInLastBlock;

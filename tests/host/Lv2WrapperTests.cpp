@@ -243,6 +243,128 @@ TEST_F (Lv2ParameterValues, ADamagedStateLeavesTheValuesAndTellsThem)
     }
 }
 
+// Each parameter is also a control port, which hosts' generic panels show and set. A value the host
+// writes is taken at the next block, within the parameter's range; one it leaves alone never
+// undoes what the editor, a patch:Set or a restored state set since.
+using Lv2ParameterPorts = Lv2ParameterValues;
+
+TEST_F (Lv2ParameterPorts, AValueTheHostWritesIsTakenWithinTheRange)
+{
+    struct Case
+    {
+        const char* what;
+        Port port;
+        float written;
+        double manualBpm;
+        bool useHost;
+    };
+
+    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr auto infinity = std::numeric_limits<float>::infinity();
+
+    // In order: each case starts from the values the one before left.
+    const Case cases[] {
+        { "a tempo", manualBpmControl, 97.25f, 97.25, true },
+        { "the switch off", useHostControl, 0.0f, 97.25, false },
+        { "the switch on at any value above zero", useHostControl, 0.3f, 97.25, true },
+        { "the switch off at a negative value", useHostControl, -1.0f, 97.25, false },
+        { "the switch left as it is by a NaN", useHostControl, nan, 97.25, false },
+        { "a tempo below the minimum", manualBpmControl, 5.0f, 20.0, false },
+        { "a tempo past the maximum", manualBpmControl, 1.0e9f, 300.0, false },
+        { "a tempo left as it is by a NaN", manualBpmControl, nan, 300.0, false },
+        { "minus infinity", manualBpmControl, -infinity, 20.0, false },
+        { "infinity", manualBpmControl, infinity, 300.0, false },
+        { "the largest float", manualBpmControl, std::numeric_limits<float>::max(), 300.0, false },
+        { "the smallest subnormal", manualBpmControl, std::numeric_limits<float>::denorm_min(), 20.0, false },
+        { "back within the range", manualBpmControl, 133.5f, 133.5, false },
+    };
+
+    instance.run (256);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        instance.setControl (c.port, c.written);
+        instance.run (256);
+        instance.addPatchGet();
+        expectValues (instance.run (256), c.manualBpm, c.useHost, instance);
+    }
+}
+
+TEST_F (Lv2ParameterPorts, APortTheHostLeavesAloneKeepsWhatElseSetTheValue)
+{
+    instance.setControl (manualBpmControl, 100.0f);
+    instance.run (256);
+
+    // An edit through the properties, as the editor's own changes are, holds block after block.
+    instance.addPatchSet ("manualBpm", instance.map (LV2_ATOM__Float), 97.25);
+    instance.addPatchSet ("useHost", instance.map (LV2_ATOM__Bool), 0.0);
+
+    for (int block = 0; block < 4; ++block)
+        instance.run (256);
+
+    instance.addPatchGet();
+    expectValues (instance.run (256), 97.25, false, instance);
+
+    // So does a restored state, until the host writes a value of its own.
+    Lv2Instance other;
+    ASSERT_TRUE (other.isValid());
+    other.connectAll();
+    other.activate();
+    other.addPatchSet ("manualBpm", instance.map (LV2_ATOM__Float), 88.0);
+    other.run (256);
+    instance.restoreState (other.saveState());
+    instance.run (256);
+    instance.addPatchGet();
+    expectValues (instance.run (256), 88.0, true, instance);
+
+    instance.setControl (manualBpmControl, 110.0f);
+    instance.run (256);
+    instance.addPatchGet();
+    expectValues (instance.run (256), 110.0, true, instance);
+}
+
+// A session saved by 0.1.11 holds no value for the ports, so the host starts them at their defaults
+// while the state holds another tempo: the state's values are the ones in force.
+TEST_F (Lv2ParameterPorts, AStateSavedBeforeThePortsLoadsWithItsValues)
+{
+    const auto text = juce::File (ORBIVEX_HOST_STATES_DIR "/orbivex-0.1.11.lv2state").loadFileAsString();
+    const auto stateString = text.fromFirstOccurrenceOf ("StateString> \"", false, false).upToFirstOccurrenceOf ("\"", false, false);
+    ASSERT_TRUE (stateString.isNotEmpty());
+
+    Lv2Instance reopened;
+    ASSERT_TRUE (reopened.isValid());
+    reopened.connectAll();
+    ASSERT_EQ (reopened.restoreState ({ { (lv2Uri + ":StateString").toStdString(), { LV2_ATOM__String, stateString.toStdString() + '\0' } } }), LV2_STATE_SUCCESS);
+    reopened.activate();
+
+    for (int block = 0; block < 3; ++block)
+        reopened.run (256);
+
+    reopened.addPatchGet();
+    expectValues (reopened.run (256), 97.25, false, reopened);
+}
+
+TEST_F (Lv2ParameterPorts, PortsLeftUnconnectedLeaveTheValues)
+{
+    Lv2Instance partly;
+    ASSERT_TRUE (partly.isValid());
+
+    for (auto port : { audioIn1, audioIn2, audioOut1, audioOut2, controlIn, controlOut })
+        partly.connect (port);
+
+    partly.activate();
+    partly.addPatchSet ("manualBpm", partly.map (LV2_ATOM__Float), 97.25);
+    partly.run (256);
+
+    // Connected later, at the value the host holds.
+    partly.connect (useHostControl);
+    partly.setControl (useHostControl, 0.0f);
+    partly.run (256);
+    partly.addPatchGet();
+    expectValues (partly.run (256), 97.25, false, partly);
+}
+
 // Atoms laid out a field at a time, so that every size in them is whatever a case needs.
 struct AtomBytes
 {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 namespace
 {
@@ -34,7 +35,7 @@ struct ExpectedIdentity
 
 constexpr ExpectedIdentity expectedIdentities[] {
     { "VST3", ORBIVEX_EXPECTED_VERSION, "Fx|Tools", "Use Host BPM|Manual BPM|Bypass", "120.00" },
-    { "LV2", "", "Utility Plugin", "Bypass|Manual BPM|Use Host BPM", "120" },
+    { "LV2", "", "Utility Plugin", "Bypass|Use Host BPM|Manual BPM", "120" },
 };
 
 const ExpectedIdentity& expectedIdentity()
@@ -229,6 +230,35 @@ TEST_F (HostedOrbivex, ReadsBackAStateSavedByAnEarlierBuild)
     auto restored = instantiate();
     ASSERT_NE (restored, nullptr);
     restored->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
-    expectKnownState (*restored);
+
+    if (! bundleUnderTest().isLv2())
+    {
+        expectKnownState (*restored);
+        return;
+    }
+
+    // The parameters are control ports, which such a session holds no value for: the host keeps
+    // them at their defaults, which the plug-in leaves alone, and the editor, once open, writes the
+    // values in force into them (Lv2EditorPortWrites). The state saved again holds the session's.
+    prepare (*restored);
+    processSilence (*restored);
+    restored->releaseResources();
+
+    juce::MemoryBlock savedAgain;
+    restored->getStateInformation (savedAgain);
+    const auto text = savedAgain.toString();
+    const auto encoded = text.fromFirstOccurrenceOf ("StateString> \"", false, false).upToFirstOccurrenceOf ("\"", false, false);
+    juce::MemoryBlock pluginState;
+    ASSERT_TRUE (pluginState.fromBase64Encoding (encoded)) << text;
+
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (pluginState.getData(), static_cast<int> (pluginState.getSize()));
+    ASSERT_NE (xml, nullptr) << text;
+    std::map<juce::String, juce::String> values;
+
+    for (const auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+        values[param->getStringAttribute ("id")] = param->getStringAttribute ("value");
+
+    EXPECT_EQ (values["manualBpm"], knownManualBpm);
+    EXPECT_EQ (values["useHost"].getDoubleValue(), 0.0);
 }
 }

@@ -28,13 +28,7 @@ KNOWN_FINDINGS = {
         "[]",
     ),
     ("Subject not in domain <http://usefulinc.com/ns/doap#Project>", URI, "http://usefulinc.com/ns/doap#release", "[]"),
-    # the editor's ui:noUserResize listed as extension data, and opts:interface as a feature
-    (
-        "Object not in range <http://lv2plug.in/ns/lv2core#ExtensionData>",
-        URI + ":UI",
-        LV2 + "extensionData",
-        "http://lv2plug.in/ns/extensions/ui#noUserResize",
-    ),
+    # the editor's opts:interface listed as a feature
     (
         "Object not in range <http://lv2plug.in/ns/lv2core#Feature>",
         URI + ":UI",
@@ -65,12 +59,15 @@ EXPECTED_PORTS = [
     (6, "latency", "Latency", {"OutputPort", "ControlPort"}),
     (7, "freeWheeling", "Free Wheeling", {"InputPort", "ControlPort"}),
     (8, "enabled", "Enabled", {"InputPort", "ControlPort"}),
+    (9, "useHost", "Use Host BPM", {"InputPort", "ControlPort"}),
+    (10, "manualBpm", "Manual BPM", {"InputPort", "ControlPort"}),
 ]
 
-# The parameters hosts automate: id, label, minimum, maximum, default.
+# The parameters hosts show and automate: id, label, minimum, maximum, default, control port,
+# its properties, its unit.
 EXPECTED_PARAMETERS = [
-    ("useHost", "Use Host BPM", 0, 1, 1),
-    ("manualBpm", "Manual BPM", 20, 300, 120),
+    ("useHost", "Use Host BPM", 0, 1, 1, 9, {"toggled"}, None),
+    ("manualBpm", "Manual BPM", 20, 300, 120, 10, set(), "bpm"),
 ]
 
 failures = []
@@ -230,6 +227,17 @@ def describe(bundle):
         if not {"notOnGUI", "notAutomatic"} <= properties:
             fail(f"port {index}'s properties are {sorted(properties)}, without notOnGUI and notAutomatic")
 
+    # Each parameter is a control port, which generic panels show and set: its range, its default
+    # and its properties as lilv reads them.
+    for parameter, label, minimum, maximum, default, index, properties, _ in EXPECTED_PARAMETERS:
+        port = ports.get(index, {})
+        for field, value in (("Minimum", minimum), ("Maximum", maximum), ("Default", default)):
+            if port.get(field) != [f"{value:.6f}"]:
+                fail(f"port {index} ({parameter})'s {field} is {port.get(field)}, not {value}")
+        shown = {p.rsplit("#", 1)[-1] for p in port.get("Properties", [])}
+        if shown != properties:
+            fail(f"port {index} ({parameter})'s properties are {sorted(shown)}, not {sorted(properties)}")
+
     # lilv's lv2info leaves out patch parameters, so they are read from the plug-in's data itself.
     dsp = os.path.join(bundle, "dsp.ttl")
     triples = run(["sordi", "-o", "ntriples", "file://" + os.path.abspath(dsp)], bundle).stdout
@@ -245,11 +253,29 @@ def describe(bundle):
     if '<http://xmlns.com/foaf/0.1/name> "Zarnith" .' not in triples:
         fail("the maintainer is not named Zarnith")
 
-    for parameter, label, minimum, maximum, default in EXPECTED_PARAMETERS:
+    # Not also patch properties: hosts that show both (Ardour, jalv.gtk3) showed each control twice.
+    for kind in ("writable", "readable"):
+        if f"<{URI}> <http://lv2plug.in/ns/ext/patch#{kind}>" in triples:
+            fail(f"the plug-in still lists patch:{kind} properties beside its control ports")
+
+    ports_by_symbol = {}
+    for line in triples.splitlines():
+        match = re.match(r"^(_:\w+) <" + re.escape(LV2) + r'symbol> "(\w+)" \.$', line)
+        if match:
+            ports_by_symbol[match.group(2)] = match.group(1)
+
+    for parameter, label, minimum, maximum, default, index, properties, unit in EXPECTED_PARAMETERS:
         node = URI + ":" + parameter
-        for kind in ("writable", "readable"):
-            if not has(URI, "http://lv2plug.in/ns/ext/patch#" + kind, f"<{node}>"):
-                fail(f"{parameter} is not patch:{kind}")
+        port_node = ports_by_symbol.get(parameter)
+        units = re.findall(
+            r"^"
+            + re.escape(port_node or "none")
+            + r" <http://lv2plug.in/ns/extensions/units#unit> <http://lv2plug.in/ns/extensions/units#(\w+)> \.$",
+            triples,
+            re.MULTILINE,
+        )
+        if units != ([unit] if unit else []):
+            fail(f"{parameter}'s port has the units {units}, not {unit}")
         if not has(node, "http://www.w3.org/2000/01/rdf-schema#label", f'"{label}"'):
             fail(f"{parameter} is not labelled {label!r}")
         for predicate, value in (("minimum", minimum), ("maximum", maximum), ("default", default)):
@@ -269,6 +295,16 @@ def describe(bundle):
     for unwanted in (f"<{URI}:useHost> <{LV2}portProperty> <{LV2}enumeration> .", f"<{URI}:useHost> <{LV2}scalePoint>"):
         if unwanted in triples:
             fail("useHost is described as a menu: " + unwanted)
+
+    # The editor is resizable: hosts that find ui:noUserResize said of it anywhere fix their window
+    # (Qtractor did, and the editor's corner grip then grew it past that window).
+    ui = os.path.join(bundle, "ui.ttl")
+    ui_triples = run(["sordi", "-o", "ntriples", "file://" + os.path.abspath(ui)], bundle).stdout
+    if "<http://lv2plug.in/ns/extensions/ui#noUserResize>" in ui_triples:
+        fail("the resizable editor is said to be ui:noUserResize")
+    for predicate in ("optionalFeature", "extensionData"):
+        if f"<{URI}:UI> <{LV2}{predicate}> <http://lv2plug.in/ns/extensions/ui#resize> ." not in ui_triples:
+            fail(f"the editor lists no ui:resize as its lv2:{predicate}")
 
     # Hosts send their tempo only to a plug-in whose control input says it reads it.
     if "<http://lv2plug.in/ns/ext/atom#supports> <http://lv2plug.in/ns/ext/time#Position> ." not in triples:

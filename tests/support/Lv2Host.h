@@ -29,6 +29,8 @@ enum Port : uint32_t
     latency,
     freeWheeling,
     enabled,
+    useHostControl,
+    manualBpmControl,
     numPorts
 };
 
