@@ -1,4 +1,5 @@
 #include "BinaryData.h"
+#include "editor/JuceCompat.h"
 #include "editor/OrbivexAudioProcessorEditor.h"
 #include "state/SettingsFileGuard.h"
 #include "support/HangWatchdog.h"
@@ -335,7 +336,7 @@ TEST (FrameworkFixes, NumbersReadFromTextAreTheNearestDouble)
             text = shortest;
         }
 
-        if (text.getDoubleValue() != value && misread++ < 5)
+        if (! exactlyEqual (text.getDoubleValue(), value) && misread++ < 5)
         {
             ADD_FAILURE() << text << " reads back as " << juce::String (text.getDoubleValue(), 17);
         }

@@ -143,8 +143,18 @@ def states_session(e2e):
     # the plug-in takes each within its range.
     port_cases = (
         ("jalv's control ports set both parameters", "ports", ["manualBpm=97.25", "useHost=0"], [SAVED]),
-        ("a tempo below the minimum from jalv's port is taken as the minimum", "port-below", ["manualBpm=5"], [{"manualBpm": 20.0, "useHost": True}]),
-        ("a tempo past the maximum from jalv's port is taken as the maximum", "port-past", ["manualBpm=1e9"], [{"manualBpm": 300.0, "useHost": True}]),
+        (
+            "a tempo below the minimum from jalv's port is taken as the minimum",
+            "port-below",
+            ["manualBpm=5"],
+            [{"manualBpm": 20.0, "useHost": True}],
+        ),
+        (
+            "a tempo past the maximum from jalv's port is taken as the maximum",
+            "port-past",
+            ["manualBpm=1e9"],
+            [{"manualBpm": 300.0, "useHost": True}],
+        ),
     )
     for title, name, controls, expected in port_cases:
         e2e.check(title, lambda: s.load(name, None, expected, controls))

@@ -1,4 +1,5 @@
 #include "HostedBundle.h"
+#include "editor/JuceCompat.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -134,7 +135,7 @@ void fillWithRamps (juce::AudioBuffer<float>& buffer)
 
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (buffer.getSample (channel, i) != expected.getSample (channel, i))
+            if (! exactlyEqual (buffer.getSample (channel, i), expected.getSample (channel, i)))
                 return ::testing::AssertionFailure() << "channel " << channel << ", sample " << i << " is " << buffer.getSample (channel, i);
 
     return ::testing::AssertionSuccess();

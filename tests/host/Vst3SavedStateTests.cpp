@@ -1,4 +1,5 @@
 #include "HostedBundle.h"
+#include "editor/JuceCompat.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -223,7 +224,7 @@ TEST_F (Vst3HostedState, AParameterGivenTwiceIsReadOnceAndSavedOnce)
         ASSERT_EQ (values.at ("useHost").size(), 1) << values.at ("useHost").joinIntoString (", ");
         // A child left without a value stays so while the parameter keeps its default.
         const auto savedTempo = values.at ("manualBpm")[0];
-        EXPECT_TRUE (savedTempo.isEmpty() || savedTempo.getDoubleValue() == juce::String (c.manualBpm).getDoubleValue()) << savedTempo;
+        EXPECT_TRUE (savedTempo.isEmpty() || exactlyEqual (savedTempo.getDoubleValue(), juce::String (c.manualBpm).getDoubleValue())) << savedTempo;
         EXPECT_EQ (values.at ("useHost")[0].getDoubleValue(), juce::String (c.useHost).getDoubleValue());
 
         // And what it saved restores the same elsewhere.
