@@ -79,7 +79,7 @@ bool everyValueIsPlain (std::string_view text)
 }
 }
 
-bool frameworkCanReadSettings (const juce::File& file)
+bool isUndamagedSettingsFile (const juce::File& file)
 {
     namespace fs = std::filesystem;
     const fs::path path (file.getFullPathName().toStdString());
@@ -125,9 +125,9 @@ bool frameworkCanReadSettings (const juce::File& file)
     return isCanonicalUtf8 (text) && xmlShapeOf (text) == XmlShape::wellFormed && everyValueIsPlain (text);
 }
 
-bool setAsideIfFrameworkCannotRead (const juce::File& file)
+bool setAsideIfDamaged (const juce::File& file)
 {
-    if (frameworkCanReadSettings (file))
+    if (isUndamagedSettingsFile (file))
         return true;
 
     // Renamed, never copied: the framework's move falls back to copying, which would block on a
@@ -140,7 +140,7 @@ bool setAsideIfFrameworkCannotRead (const juce::File& file)
 
 std::optional<juce::File> settingsFileToOpen (const juce::File& place)
 {
-    if (! setAsideIfFrameworkCannotRead (place))
+    if (! setAsideIfDamaged (place))
         return std::nullopt;
 
     namespace fs = std::filesystem;

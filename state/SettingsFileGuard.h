@@ -13,14 +13,14 @@
 // known. A missing or unreadable file, a folder and a blank file pass, since the framework starts
 // afresh on those. A saved plug-in state in it ("filterState") must name the byte count of its
 // base-64 text exactly, as the framework writes it.
-bool frameworkCanReadSettings (const juce::File& file);
+bool isUndamagedSettingsFile (const juce::File& file);
 
-// Moves a settings file the framework must not read to a new ".damaged" sibling, so the user keeps
-// it and the framework starts afresh. True when the framework may now open the place: the file was
-// fine, or it has been moved.
-bool setAsideIfFrameworkCannotRead (const juce::File& file);
+// Moves a damaged settings file to a new ".damaged" sibling, so the user keeps it and the framework
+// starts afresh. True when the framework may now open the place: the file was fine, or it has been
+// moved.
+bool setAsideIfDamaged (const juce::File& file);
 
-// The file to open for the settings file at a place, once setAsideIfFrameworkCannotRead has let it
+// The file to open for the settings file at a place, once setAsideIfDamaged has let it
 // through: the place itself or, where it is a symbolic link (as dotfiles managers keep them), the
 // file the link leads to, so that saving, which replaces the file it is given, writes through the
 // link and leaves it a link. Nothing when the file must not be read or the links lead round in a

@@ -285,7 +285,7 @@ TEST (FrameworkFixes, SettingsWhosePluginStateCountDoesNotMatchItsTextAreRefused
             ASSERT_TRUE (settings.saveIfNeeded());
         }
 
-        EXPECT_EQ (frameworkCanReadSettings (file), c.readable);
+        EXPECT_EQ (isUndamagedSettingsFile (file), c.readable);
     }
 
     folder.deleteRecursively();
