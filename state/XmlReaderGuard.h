@@ -4,9 +4,10 @@
 
 #include <string_view>
 
-// Which XML texts from outside (saved states, settings files) count as this plug-in's own: the
-// framework's reader (as the build patches it) reads any text safely, and these rules decide which
-// texts the plug-in takes and which it counts as damaged.
+// Which XML texts from outside (saved states, settings files) count as this plug-in's own, and
+// which as damaged. The faults of the framework's reader these rules once predicted are fixed in its
+// copy; two kinds of text the rules refuse still lead it astray, broken UTF-8 (a loop) and a
+// document type (its entity expansion), so these rules must run before it reads either.
 // Deeper than anything this plug-in or the framework writes (a settings value holding the audio
 // set-up is four levels down): a text nested deeper is not one of ours.
 constexpr int maximumXmlDepth = 32;
