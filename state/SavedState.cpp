@@ -5,61 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <string>
 #include <string_view>
 #include <vector>
 
 namespace
 {
-// The framework's number reader adds exponent digits up in an int, which a long enough run
-// overflows. An exponent of more than six digits is past the range of double however the
-// mantissa reads (for texts under a megabyte), so shortening it to 999999 gives the same
-// infinity or zero without the overflow.
-juce::String withBoundedExponents (const juce::String& text)
-{
-    constexpr size_t maxExponentDigits = 6;
-    const std::string_view in (text.toRawUTF8());
-    std::string out;
-    out.reserve (in.size());
-
-    const auto isDigit = [] (char c) { return c >= '0' && c <= '9'; };
-
-    for (size_t i = 0; i < in.size();)
-    {
-        out += in[i];
-
-        if (in[i] != 'e' && in[i] != 'E')
-        {
-            ++i;
-            continue;
-        }
-
-        ++i;
-
-        if (i < in.size() && (in[i] == '+' || in[i] == '-'))
-            out += in[i++];
-
-        const auto runStart = i;
-
-        while (i < in.size() && isDigit (in[i]))
-            ++i;
-
-        const auto run = in.substr (runStart, i - runStart);
-        const auto firstSignificant = run.find_first_not_of ('0');
-        const auto significant = firstSignificant == std::string_view::npos ? 0 : run.size() - firstSignificant;
-
-        if (significant > maxExponentDigits)
-            out.append (maxExponentDigits, '9');
-        else
-            out += run;
-    }
-
-    return juce::String::fromUTF8 (out.data(), static_cast<int> (out.size()));
-}
-
 double restoredNumber (const juce::var& value)
 {
-    return value.isString() ? withBoundedExponents (value.toString()).getDoubleValue() : static_cast<double> (value);
+    return value.isString() ? value.toString().getDoubleValue() : static_cast<double> (value);
 }
 
 // Saved states come from anywhere. A restored value that is not a number would reach the
@@ -91,10 +44,8 @@ void normaliseRestoredValues (juce::ValueTree& tree, juce::AudioProcessorValueTr
 }
 
 // Reads the framework's saved-state layout as getXmlFromBinary does (magic number, stored length,
-// at most the bytes present, up to the first zero byte), refusing text the framework's XML reader
-// mishandles, text nested deep enough to exhaust its stack, and text far larger than any state
-// written here. Some white space, which changes nothing in a document, follows the text, for the
-// reader that runs one character past the end of text cut inside a construct.
+// at most the bytes present, up to the first zero byte), refusing any text that is not one of ours:
+// larger than any state written here, not canonical UTF-8, or not one element in the plain form.
 std::unique_ptr<juce::XmlElement> readSavedXml (const void* data, int sizeInBytes)
 {
     constexpr juce::uint32 magicXmlNumber = 0x21324356; // "VC2!"
@@ -111,10 +62,10 @@ std::unique_ptr<juce::XmlElement> readSavedXml (const void* data, int sizeInByte
     const std::string_view view (text, ::strnlen (text, static_cast<size_t> (juce::jmin (sizeInBytes - 8, storedLength))));
     const auto length = static_cast<int> (view.size());
 
-    if (view.size() > maximumXmlBytes || ! isSafeForXmlReader (view) || xmlShapeOf (view) != XmlShape::wellFormed)
+    if (view.size() > maximumXmlBytes || ! isCanonicalUtf8 (view) || xmlShapeOf (view) != XmlShape::wellFormed)
         return {};
 
-    return juce::parseXML (juce::String::fromUTF8 (view.data(), length) + juce::String::repeatedString (" ", 16));
+    return juce::parseXML (juce::String::fromUTF8 (view.data(), length));
 }
 
 // The framework's reader accepts an attribute given twice, and a tree built from it keeps both:

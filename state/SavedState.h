@@ -7,7 +7,7 @@
 // The state a saved block holds for these parameters, with every value as the parameter will hold
 // it; an invalid tree for a block that is damaged, not well-formed or not of this plug-in. The
 // block is read as the framework's copyXmlToBinary writes it, its text judged by the XML reader
-// guard first. Checked against JUCE 7.0.5 and 8.0.6.
+// guard's rules first.
 juce::ValueTree readSavedState (const void* data, int sizeInBytes, juce::AudioProcessorValueTreeState& apvts);
 
 // The root property that keeps the host's last tempo with the saved state.

@@ -20,9 +20,8 @@ bool isBlank (std::string_view text)
 }
 
 // The standalone keeps the plug-in's state in its settings as the framework's base-64 text,
-// "<byte count>.<characters>", and decodes it at start-up into a block of the size the count
-// names. Anything but the exact count of the characters, in the framework's own alphabet, is
-// damage (checked against JUCE 7.0.5 and 8.0.6).
+// "<byte count>.<characters>", and decodes it at start-up. The framework's writer always names the
+// exact count of the characters, in its own alphabet: anything else is damage.
 constexpr const char* pluginStateKey = "filterState";
 
 bool isFrameworkBase64 (std::string_view text)
@@ -51,9 +50,9 @@ bool isFrameworkBase64 (std::string_view text)
 }
 
 // The framework's property file keeps each value as text, an element's value as that element
-// written out on one line, and parses every one of them again whenever it saves; the plug-in's
-// state in it is decoded as well.
-bool everyValueIsSafe (std::string_view text)
+// written out on one line, and parses every one of them again whenever it saves: a value is judged
+// as the file is, and the plug-in's state in it as the framework writes one.
+bool everyValueIsPlain (std::string_view text)
 {
     const auto document = juce::parseXML (juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())));
 
@@ -69,7 +68,7 @@ bool everyValueIsSafe (std::string_view text)
         const auto value = child != nullptr ? child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
                                             : element->getStringAttribute (valueAttribute);
 
-        if (! frameworkCanParseValue (value.toStdString()))
+        if (! isPlainValue (value.toStdString()))
             return false;
 
         if (element->getStringAttribute (nameAttribute) == pluginStateKey && ! isFrameworkBase64 (value.toStdString()))
@@ -80,7 +79,7 @@ bool everyValueIsSafe (std::string_view text)
 }
 }
 
-bool frameworkCanReadSettings (const juce::File& file)
+bool isUndamagedSettingsFile (const juce::File& file)
 {
     namespace fs = std::filesystem;
     const fs::path path (file.getFullPathName().toStdString());
@@ -123,12 +122,12 @@ bool frameworkCanReadSettings (const juce::File& file)
     if (isBlank (text))
         return true;
 
-    return frameworkCanReadXmlText (text) && xmlShapeOf (text) == XmlShape::wellFormed && everyValueIsSafe (text);
+    return isCanonicalUtf8 (text) && xmlShapeOf (text) == XmlShape::wellFormed && everyValueIsPlain (text);
 }
 
-bool setAsideIfFrameworkCannotRead (const juce::File& file)
+bool setAsideIfDamaged (const juce::File& file)
 {
-    if (frameworkCanReadSettings (file))
+    if (isUndamagedSettingsFile (file))
         return true;
 
     // Renamed, never copied: the framework's move falls back to copying, which would block on a
@@ -141,7 +140,7 @@ bool setAsideIfFrameworkCannotRead (const juce::File& file)
 
 std::optional<juce::File> settingsFileToOpen (const juce::File& place)
 {
-    if (! setAsideIfFrameworkCannotRead (place))
+    if (! setAsideIfDamaged (place))
         return std::nullopt;
 
     namespace fs = std::filesystem;

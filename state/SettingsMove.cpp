@@ -32,7 +32,7 @@ bool isLink (const fs::path& path)
     return fs::is_symlink (fs::symlink_status (path, error));
 }
 
-// A settings file of a size the framework reads at all, read whole; nothing for anything else.
+// A settings file of a size Orbivex takes at all, read whole; nothing for anything else.
 std::optional<juce::MemoryBlock> readSmallFile (const fs::path& path)
 {
     // Only a plain file is opened: opening a device can do more than read it.

@@ -12,12 +12,11 @@
 
 namespace
 {
-constexpr std::string_view whiteSpace { " \t\r\n" };
-
 // The highest code point, and the surrogates, which neither a character nor a reference may be.
 constexpr juce::uint32 lastCodePoint = 0x10ffff;
 constexpr juce::uint32 firstSurrogate = 0xd800;
 constexpr juce::uint32 lastSurrogate = 0xdfff;
+}
 
 bool isCanonicalUtf8 (std::string_view text)
 {
@@ -42,16 +41,10 @@ bool isCanonicalUtf8 (std::string_view text)
     return true;
 }
 
-bool hasInnerProcessingInstruction (std::string_view text)
+namespace
 {
-    const auto instruction = text.find ("<?");
-
-    return instruction != std::string_view::npos
-           && (instruction != text.find_first_not_of (whiteSpace) || text.find ("<?", instruction + 2) != std::string_view::npos);
-}
-
-// Without a DTD only these and character references are well-formed. The reader compares the
-// names without regard to case, so the checks here do too.
+// Without a DTD (none of our files has one) only these and character references are well-formed.
+// The reader compares the names without regard to case, so the checks here do too.
 constexpr std::string_view predefinedEntities[] { "amp;", "quot;", "apos;", "lt;", "gt;" };
 
 bool startsWithIgnoringCase (std::string_view s, std::string_view prefix)
@@ -60,27 +53,10 @@ bool startsWithIgnoringCase (std::string_view s, std::string_view prefix)
            && std::equal (prefix.begin(), prefix.end(), s.begin(), [] (char a, char b) { return std::tolower (static_cast<unsigned char> (a)) == std::tolower (static_cast<unsigned char> (b)); });
 }
 
-bool hasUndeclaredEntity (std::string_view text)
-{
-    for (auto at = text.find ('&'); at != std::string_view::npos; at = text.find ('&', at + 1))
-    {
-        const auto rest = text.substr (at + 1);
-
-        if (! rest.empty() && rest.front() == '#')
-            continue;
-
-        if (std::none_of (std::begin (predefinedEntities), std::end (predefinedEntities), [&] (auto name) { return startsWithIgnoringCase (rest, name); }))
-            return true;
-    }
-
-    return false;
-}
-
 // Walks a text as the framework's reader would, but accepts only the plain form of XML that
 // writers produce: wherever the reader bends the rules (a space after '<', an unquoted attribute,
 // a close tag with junk in it, a character reference it half reads) it may see other nesting than
-// the text has, so such a text counts as damaged. Entities are checked here as well, since the
-// reader steps over characters of the ones it does not know, '<' among them.
+// the text has, and no file of ours is written so.
 class ShapeScanner
 {
 public:
@@ -148,7 +124,6 @@ private:
                                             : (lead >> 3) == 0x1e  ? 4
                                                                    : 0;
 
-        // The framework's own check takes a lead byte without its continuation on JUCE 8.
         if (length == 0 || rest.size() < length || ! isCanonicalUtf8 (rest.substr (0, length)))
             return std::nullopt;
 
@@ -410,42 +385,13 @@ private:
 };
 }
 
-bool isSafeForXmlReader (std::string_view text)
-{
-    return isCanonicalUtf8 (text) && ! hasInnerProcessingInstruction (text) && ! hasUndeclaredEntity (text);
-}
-
-bool endsInsideEntity (std::string_view text)
-{
-    const auto ampersand = text.rfind ('&');
-    return ampersand != std::string_view::npos && text.find (';', ampersand) == std::string_view::npos;
-}
-
-bool frameworkCanReadXmlText (std::string_view text)
-{
-    return isSafeForXmlReader (text) && ! endsInsideEntity (text);
-}
-
 XmlShape xmlShapeOf (std::string_view text, int maximumDepth)
 {
     return ShapeScanner (text, maximumDepth).scan();
 }
 
-bool frameworkCanParseValue (std::string_view value)
+bool isPlainValue (std::string_view value)
 {
-    if (! isCanonicalUtf8 (value))
-        return false;
-
     // Kept two levels below the limit: once saved, the value sits inside the file's own two.
-    switch (xmlShapeOf (value, maximumXmlDepth - 2))
-    {
-        case XmlShape::noElement:
-            return true;
-        case XmlShape::wellFormed:
-            return frameworkCanReadXmlText (value);
-        case XmlShape::damaged:
-            break;
-    }
-
-    return false;
+    return isCanonicalUtf8 (value) && xmlShapeOf (value, maximumXmlDepth - 2) != XmlShape::damaged;
 }

@@ -3,6 +3,7 @@
 #include "editor/OrbivexAudioProcessorEditor.h"
 #include "state/SettingsFileGuard.h"
 #include "support/HangWatchdog.h"
+#include "support/XmlTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -285,7 +286,7 @@ TEST (FrameworkFixes, SettingsWhosePluginStateCountDoesNotMatchItsTextAreRefused
             ASSERT_TRUE (settings.saveIfNeeded());
         }
 
-        EXPECT_EQ (frameworkCanReadSettings (file), c.readable);
+        EXPECT_EQ (isUndamagedSettingsFile (file), c.readable);
     }
 
     folder.deleteRecursively();
@@ -343,6 +344,150 @@ TEST (FrameworkFixes, NumbersReadFromTextAreTheNearestDouble)
     }
 
     EXPECT_EQ (misread, 0);
+}
+
+// A number's exponent too long for an int is far past a double's range: it reads as infinity or
+// zero, never as what the overflowed digits happen to leave.
+TEST (FrameworkFixes, NumbersWithLongExponentsAreInfinityOrZero)
+{
+    constexpr auto inf = std::numeric_limits<double>::infinity();
+
+    struct Case
+    {
+        const char* text;
+        double expected;
+    };
+
+    const Case cases[] = {
+        { "1e4294967296", inf },
+        { "1e4294967297", inf },
+        { "-1e99999999999999999999", -inf },
+        { "1e+2147483648", inf },
+        { "1e-4294967296", 0.0 },
+        { "1e-4294967297", 0.0 },
+        { "120e-00000000000000000001", 12.0 },
+        { "1.5e0000000000000000000002", 150.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        EXPECT_EQ (juce::String (c.text).getDoubleValue(), c.expected);
+
+        const juce::String held (c.text);
+        auto text = held.getCharPointer();
+        EXPECT_EQ (juce::CharacterFunctions::readDoubleValue (text), c.expected);
+        EXPECT_TRUE (text.isEmpty()) << "the whole exponent is read";
+    }
+}
+
+// The XML reader, given text from outside: each case here hung it, read it past the end of its text
+// or took it as text it does not hold.
+class FrameworkXml : public ::testing::Test
+{
+protected:
+    // The reader reads a file's bytes in place, up to the first zero: what lies past it shows
+    // whether the reader stepped over its end.
+    std::unique_ptr<juce::XmlElement> parseFileHolding (const std::string& bytes) const
+    {
+        const auto file = folder.getChildFile ("text.xml");
+        EXPECT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+        return juce::XmlDocument::parse (file);
+    }
+
+    static std::unique_ptr<juce::XmlElement> parse (const std::string& text)
+    {
+        return juce::XmlDocument::parse (juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())));
+    }
+
+    juce::TemporaryFile temporary;
+    juce::File folder = [this] {
+        const auto f = temporary.getFile();
+        f.createDirectory();
+        return f;
+    }();
+
+    void TearDown() override { folder.deleteRecursively(); }
+};
+
+TEST_F (FrameworkXml, ProcessingInstructionsBeforeTextAreSkipped)
+{
+    const HangWatchdog watchdog ("reading a processing instruction before text", 60);
+
+    const auto xml = parse ("<a><?pi?>text<?pi two?> more<b/></a>");
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getAllSubText(), "text more");
+    EXPECT_NE (xml->getChildByName ("b"), nullptr);
+
+    EXPECT_EQ (parse ("<a><?pi?>text"), nullptr);
+    EXPECT_EQ (parse ("<a>text<?pi never closed</a>"), nullptr);
+}
+
+TEST_F (FrameworkXml, EndingInsideACharacterReferenceIsAnError)
+{
+    // "</a>" past the zero would close the element had the reader stepped over it.
+    for (const std::string text : { "<a>&#x1", "<a>&#x", "<a b=\"&#x1", "<a>&#1" })
+    {
+        SCOPED_TRACE (text);
+        EXPECT_EQ (parseFileHolding (text + std::string (1, '\0') + "</a>\"/></a>"), nullptr);
+        EXPECT_EQ (parse (text), nullptr);
+    }
+
+    const auto xml = parse ("<a b=\"&#x41;&#66;\">&#x43;&#68;</a>");
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("b"), "AB");
+    EXPECT_EQ (xml->getAllSubText(), "CD");
+}
+
+TEST_F (FrameworkXml, UndeclaredEntitiesAreAnError)
+{
+    for (const char* text : { "<a>&foo;</a>", "<a b=\"&foo;\"/>", "<a>&<b>;</a>", "<a>&<b x='&#x1>;</a>", "<a>&;</a>" })
+    {
+        SCOPED_TRACE (text);
+        EXPECT_EQ (parse (text), nullptr);
+    }
+
+    const auto xml = parse (R"(<a b="&amp;&AMP;&lt;&gt;&quot;&apos;">&amp;&lt;b/&gt;</a>)");
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("b"), "&&<>\"'");
+    EXPECT_EQ (xml->getAllSubText(), "&<b/>");
+
+    // A document's own entities still expand.
+    const auto declared = parse (R"(<!DOCTYPE a [<!ENTITY e "tempo">]><a>&e;</a>)");
+    ASSERT_NE (declared, nullptr);
+    EXPECT_EQ (declared->getAllSubText(), "tempo");
+}
+
+TEST_F (FrameworkXml, NestingPastTheReadersLimitIsAnError)
+{
+    const HangWatchdog watchdog ("reading deep nesting", 120);
+
+    EXPECT_NE (parse (nested (256)), nullptr);
+    EXPECT_EQ (parse (nested (257)), nullptr);
+
+    // Deep enough to exhaust any thread's stack, a level at a time.
+    EXPECT_EQ (parse (nested (1000000)), nullptr);
+    EXPECT_EQ (parse (nested (1000000, "<a b='1'>")), nullptr);
+}
+
+TEST_F (FrameworkXml, Utf8LeadBytesWithoutTheirContinuationStayInTheText)
+{
+    // A lead byte at the end of the text, in an element's text and in an attribute.
+    for (const std::string text : { "<a>\xf1", "<a>\xe2\x82", "<a>\xc3", "<a b=\"\xf1" })
+    {
+        SCOPED_TRACE (juce::String::toHexString (text.data(), static_cast<int> (text.size())));
+        EXPECT_EQ (parseFileHolding (text + std::string (1, '\0') + "</a>\"/></a>"), nullptr);
+    }
+
+    // One whose continuation is cut short by another character.
+    const auto broken = parseFileHolding ("<a>\xf1x</a>");
+    ASSERT_NE (broken, nullptr);
+    EXPECT_EQ (broken->getAllSubText().getLastCharacter(), 'x');
+
+    const auto wellFormed = parse ("<a b=\"\xc3\xa9\">\xe2\x82\xac\xf0\x9f\x8e\xb5</a>");
+    ASSERT_NE (wellFormed, nullptr);
+    EXPECT_EQ (wellFormed->getStringAttribute ("b"), juce::String (juce::CharPointer_UTF8 ("\xc3\xa9")));
+    EXPECT_EQ (wellFormed->getAllSubText(), juce::String (juce::CharPointer_UTF8 ("\xe2\x82\xac\xf0\x9f\x8e\xb5")));
 }
 
 #if JUCE_LINUX

@@ -114,8 +114,8 @@ TEST_F (SettingsFiles, EveryKindIsJudgedBeforeTheFrameworkOpensIt)
         std::error_code error;
         const auto kindBefore = std::filesystem::symlink_status (path(), error).type();
 
-        EXPECT_EQ (frameworkCanReadSettings (file()), c.readable);
-        EXPECT_TRUE (setAsideIfFrameworkCannotRead (file()));
+        EXPECT_EQ (isUndamagedSettingsFile (file()), c.readable);
+        EXPECT_TRUE (setAsideIfDamaged (file()));
 
         // A refused file is renamed, not copied: the same kind of thing, now beside its place.
         if (c.readable)
@@ -137,7 +137,7 @@ TEST_F (SettingsFiles, ARefusedFileThatCannotBeMovedIsReported)
 
     write ("not XML");
     ::chmod (folder.getFullPathName().toRawUTF8(), 0555);
-    EXPECT_FALSE (setAsideIfFrameworkCannotRead (file()));
+    EXPECT_FALSE (setAsideIfDamaged (file()));
     ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
     EXPECT_TRUE (file().existsAsFile());
 }
@@ -145,9 +145,9 @@ TEST_F (SettingsFiles, ARefusedFileThatCannotBeMovedIsReported)
 TEST_F (SettingsFiles, AnEarlierDamagedFileIsKept)
 {
     write ("first");
-    ASSERT_TRUE (setAsideIfFrameworkCannotRead (file()));
+    ASSERT_TRUE (setAsideIfDamaged (file()));
     write ("second");
-    ASSERT_TRUE (setAsideIfFrameworkCannotRead (file()));
+    ASSERT_TRUE (setAsideIfDamaged (file()));
 
     EXPECT_EQ (aside().loadFileAsString(), "first");
     EXPECT_EQ (folder.getChildFile ("Orbivex.settings(2).damaged").loadFileAsString(), "second");

@@ -190,7 +190,8 @@ TEST (FuzzSeeds, HostileValuesInAWellFormedStateStayInRange)
 TEST (FuzzSeeds, LongExponentsReadAsTheNumberTheyWrite)
 {
     // Found by the fuzzer: exponents this long overflowed the framework's number reader (the
-    // sanitizer build stops on it; elsewhere the wrapped exponent gave an arbitrary tempo).
+    // sanitizer build stopped on it; elsewhere the wrapped exponent gave an arbitrary tempo), which
+    // the framework copy now reads as infinity or zero.
     const struct
     {
         const char* value;

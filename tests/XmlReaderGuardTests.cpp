@@ -9,6 +9,17 @@
 namespace
 {
 
+int depthOf (const juce::XmlElement& element)
+{
+    int deepest = 0;
+
+    for (const auto* child : element.getChildIterator())
+        if (! child->isTextElement())
+            deepest = juce::jmax (deepest, depthOf (*child));
+
+    return deepest + 1;
+}
+
 const char* nameOf (XmlShape shape)
 {
     switch (shape)
@@ -94,7 +105,10 @@ TEST (XmlShape, NestingIsCountedUpToTheLimitWithoutRecursion)
     EXPECT_STREQ (nameOf (xmlShapeOf (nested (10).substr (0, 35))), nameOf (XmlShape::damaged));
 }
 
-TEST (ReparsedValues, OnlyThoseTheReaderTakesSafelyPass)
+// The product's rule for values, and the framework's reader, which parses every value again when it
+// saves, on each of them: it used to hang on the instruction, read past the text cut inside an
+// entity and exhaust the stack on the deep nesting.
+TEST (PlainValues, OnlyPlainOnesPassAndTheReaderTakesEveryValue)
 {
     const HangWatchdog watchdog ("parsing values again", 60);
 
@@ -116,18 +130,21 @@ TEST (ReparsedValues, OnlyThoseTheReaderTakesSafelyPass)
         { "markup with an entity of its own", "<a>&foo;</a>", false },
         { "nesting one level deeper", nested (maximumXmlDepth - 1), false },
         { "deep nesting", nested (20000), false },
-        { "markup cut inside an entity after it", "<a/>&", false },
+        { "markup, then text the reader never reads cut inside an entity", "<a/>&", true },
+        { "markup cut inside an entity", "<a>&", false },
+        { "markup, then text cut inside a character reference", "<a/>&#x1", true },
         { "broken UTF-8", "\xff", false },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        EXPECT_EQ (frameworkCanParseValue (c.value), c.passes);
+        EXPECT_EQ (isPlainValue (c.value), c.passes);
 
-        // What passes, the framework's property file really parses when it saves.
-        if (c.passes)
-            juce::parseXML (juce::String::fromUTF8 (c.value.data(), static_cast<int> (c.value.size())));
+        const auto xml = juce::parseXML (juce::String::fromUTF8 (c.value.data(), static_cast<int> (c.value.size())));
+
+        if (c.passes && xml != nullptr)
+            EXPECT_LE (depthOf (*xml), maximumXmlDepth - 2);
     }
 }
 }

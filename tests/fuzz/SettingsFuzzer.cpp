@@ -68,7 +68,7 @@ void writeInput (const juce::File& place, std::string_view bytes)
 // refused file must then lie beside its place as it came.
 std::unique_ptr<juce::PropertiesFile> openAsTheProgramDoes (const juce::File& place, const juce::PropertiesFile::Options& options, std::string_view bytes)
 {
-    const auto passes = frameworkCanReadSettings (place);
+    const auto passes = isUndamagedSettingsFile (place);
 
     // What docs/packaging.md counts as damage, or not, told without the guard.
     const auto damaged = bytes.size() > maximumXmlBytes || bytes.find ('\0') != std::string_view::npos
@@ -108,7 +108,7 @@ std::unique_ptr<juce::PropertiesFile> openAsTheProgramDoes (const juce::File& pl
 // framework's save writes a value that holds markup as that markup.
 void checkSavedFile (const juce::File& file, const juce::PropertiesFile::Options& options, const juce::StringPairArray& values)
 {
-    if (! frameworkCanReadSettings (file))
+    if (! isUndamagedSettingsFile (file))
         fail ("the guard refuses the file the framework saved:", file.loadFileAsString());
 
     juce::PropertiesFile reopened (file, options);

@@ -1,7 +1,8 @@
 // libFuzzer entry for the saved-state reader: every input goes to a fresh processor, so a
-// finding reproduces from its one file. The same bytes also try the XML guard against the
-// framework's reader: text the guard lets through must parse, within the depth limit, and every
-// value the guard lets the framework parse again must parse without hanging or reading astray.
+// finding reproduces from its one file. The same bytes, where they are UTF-8 without a document
+// type, also go to the framework's XML reader as they are, which must take them without hanging or
+// reading astray, and try the XML guard's rules against it: a text the rules take must parse,
+// within the depth limit, and every value in what the reader reads must parse again.
 #include "fuzz/LibFuzzerEntryPoints.h"
 #include "plugin/OrbivexAudioProcessor.h"
 #include "state/XmlReaderGuard.h"
@@ -34,17 +35,11 @@ int depthOf (const juce::XmlElement& element)
     return deepest + 1;
 }
 
-// The framework parses a property file's values again when it saves; each one the guard passes
-// must come through that.
+// The framework parses a property file's values again when it saves, whatever they hold.
 void parseValuesAgain (const juce::XmlElement& element)
 {
     for (int i = 0; i < element.getNumAttributes(); ++i)
-    {
-        const auto value = element.getAttributeValue (i);
-
-        if (frameworkCanParseValue (value.toStdString()))
-            juce::parseXML (value);
-    }
+        juce::parseXML (element.getAttributeValue (i));
 
     for (const auto* child : element.getChildIterator())
         parseValuesAgain (*child);
@@ -55,21 +50,24 @@ void checkGuardAgainstReader (std::string_view text)
     if (text.size() > maximumXmlBytes)
         return;
 
-    if (frameworkCanParseValue (text))
-        juce::parseXML (juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())));
-
-    if (! frameworkCanReadXmlText (text) || xmlShapeOf (text) != XmlShape::wellFormed)
+    // Broken UTF-8 and a document type still lead the framework's reader astray (a loop, and its
+    // entity expansion's reads): the guard refuses both before it reads them.
+    if (! isCanonicalUtf8 (text) || text.find ("<!DOCTYPE") != std::string_view::npos)
         return;
 
     const auto xml = juce::parseXML (juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())));
+
+    if (xml != nullptr)
+        parseValuesAgain (*xml);
+
+    if (xmlShapeOf (text) != XmlShape::wellFormed)
+        return;
 
     if (xml == nullptr)
         fail ("a text the guard judged well-formed does not parse:", juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())));
 
     if (depthOf (*xml) > maximumXmlDepth)
         fail ("the reader nested deeper than the guard allows");
-
-    parseValuesAgain (*xml);
 }
 }
 
