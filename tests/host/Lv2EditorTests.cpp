@@ -42,9 +42,8 @@ class EmbeddedEditor
 public:
     explicit EmbeddedEditor (Lv2Instance& plugin)
     {
-        // As Gtk and Qt hosts do: the framework asks for atoms a server without a window manager
-        // lacks, and Xlib's own handler ends the process on such an error.
-        XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+        // Xlib's own error handler stays in place, as in a host that installs none: an X error
+        // the editor causes ends the test.
         display = XOpenDisplay (nullptr);
 
         if (display == nullptr)
