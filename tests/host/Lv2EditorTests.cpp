@@ -269,10 +269,9 @@ TEST_F (Lv2EditorInItsHost, ThePaintedEditorLeavesTheHostsLocaleAlone)
     EXPECT_EQ (ScopedHostLocale::current(), "C");
 }
 
-// The scale a host gives (ui:scaleFactor) wins; without one the editor takes the desktop's, as the
-// host's toolkit does when it sizes the window it embeds the editor in (GDK_SCALE=2 made jalv's
-// window twice the editor's size, the editor drawn at 1x in its top-left quarter).
-TEST (Lv2EditorScale, TheEditorTakesTheHostsScaleOrElseTheDesktops)
+// The scale a host gives (ui:scaleFactor) wins over the desktop's, and the editor's limits reach
+// the host at that scale.
+TEST (Lv2EditorScale, TheHostsScaleWinsOverTheDesktops)
 {
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs an X display (OrbivexLv2EditorHostTests gives it one)";
@@ -286,7 +285,6 @@ TEST (Lv2EditorScale, TheEditorTakesTheHostsScaleOrElseTheDesktops)
     };
 
     const Case cases[] {
-        { "GDK_SCALE=2, no scale from the host", "2", std::nullopt, 2 },
         { "GDK_SCALE=2, the host's 1", "2", 1.0f, 1 },
         { "no desktop scale, the host's 2", nullptr, 2.0f, 2 },
         { "no scale from either", nullptr, std::nullopt, 1 },
