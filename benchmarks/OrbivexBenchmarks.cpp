@@ -155,9 +155,24 @@ void BM_ProcessBlock_InTurn (benchmark::State& state)
     state.counters["vs_required"] = seconds[0] / seconds[2];
 }
 
-void paintInto (juce::Component& component, juce::Image& image)
+// A window's frame for the editor at its default size on a display of the given scale.
+juce::Image editorFrame (float scale)
+{
+    return { juce::Image::ARGB, juce::roundToInt ((float) editorWidth * scale), juce::roundToInt ((float) editorHeight * scale), true };
+}
+
+// A Graphics drawing the component in its own coordinates into an image at the given scale, as a
+// window's peer paints on a scaled display.
+void scaleTo (juce::Graphics& g, float scale)
+{
+    if (scale != 1.0f)
+        g.addTransform (juce::AffineTransform::scale (scale));
+}
+
+void paintInto (juce::Component& component, juce::Image& image, float scale = 1.0f)
 {
     juce::Graphics g (image);
+    scaleTo (g, scale);
     component.paintEntireComponent (g, true);
 }
 
@@ -171,7 +186,7 @@ double secondsSince (Clock::time_point start)
 }
 
 // The seconds one editor takes to open and paint its first frame.
-double firstFrame (OrbivexAudioProcessor& processor, bool coldCache)
+double firstFrame (OrbivexAudioProcessor& processor, bool coldCache, float scale = 1.0f)
 {
     if (coldCache)
     {
@@ -187,18 +202,18 @@ double firstFrame (OrbivexAudioProcessor& processor, bool coldCache)
     const auto start = Clock::now();
     OrbivexAudioProcessorEditor editor (processor);
     editor.setSize (editorWidth, editorHeight);
-    juce::Image frame (juce::Image::ARGB, editorWidth, editorHeight, true);
-    paintInto (editor, frame);
-    benchmark::DoNotOptimize (frame.getPixelAt (editorWidth / 2, 100));
+    auto frame = editorFrame (scale);
+    paintInto (editor, frame, scale);
+    benchmark::DoNotOptimize (frame.getPixelAt (frame.getWidth() / 2, 100));
     return secondsSince (start);
 }
 
-void runEditorFirstFrame (benchmark::State& state, bool coldCache)
+void runEditorFirstFrame (benchmark::State& state, bool coldCache, float scale = 1.0f)
 {
     OrbivexAudioProcessor processor;
 
     for (auto _ : state)
-        state.SetIterationTime (firstFrame (processor, coldCache));
+        state.SetIterationTime (firstFrame (processor, coldCache, scale));
 }
 
 // The program's first editor and frame in a process of its own, where the framework has made no
@@ -255,6 +270,7 @@ void BM_EditorFirstFrame_FreshProcess (benchmark::State& state)
 }
 
 void BM_EditorFirstFrame_ColdCache (benchmark::State& state) { runEditorFirstFrame (state, true); }
+void BM_EditorFirstFrame_ColdCache_Scale2 (benchmark::State& state) { runEditorFirstFrame (state, true, 2.0f); }
 void BM_EditorFirstFrame_WarmCache (benchmark::State& state) { runEditorFirstFrame (state, false); }
 
 // Another instance's editor opened while the first one is showing, at the same size.
@@ -320,21 +336,23 @@ enum class TickPainting
 // An editor at the default size with its first frame painted, as a window shows it.
 struct ShownEditor
 {
-    ShownEditor()
+    explicit ShownEditor (float scaleIn = 1.0f)
+        : scale (scaleIn)
     {
         editor.setSize (editorWidth, editorHeight);
         editor.refreshDisplay();
-        paintInto (editor, frame);
+        paintInto (editor, frame, scale);
     }
 
+    const float scale;
     OrbivexAudioProcessor processor;
     OrbivexAudioProcessorEditor editor { processor };
-    juce::Image frame { juce::Image::ARGB, editorWidth, editorHeight, true };
+    juce::Image frame = editorFrame (scale);
 };
 
-void runRefreshTick (benchmark::State& state, TickPainting painting)
+void runRefreshTick (benchmark::State& state, TickPainting painting, float scale = 1.0f)
 {
-    ShownEditor shown;
+    ShownEditor shown (scale);
     auto& editor = shown.editor;
     auto& frame = shown.frame;
 
@@ -354,9 +372,10 @@ void runRefreshTick (benchmark::State& state, TickPainting painting)
             continue;
 
         juce::Graphics g (frame);
+        scaleTo (g, scale);
         g.reduceClipRegion (dirty);
         editor.paintEntireComponent (g, true);
-        benchmark::DoNotOptimize (frame.getPixelAt (dirty.getCentreX(), dirty.getCentreY()));
+        benchmark::DoNotOptimize (frame.getPixelAt (frame.getWidth() / 2, frame.getHeight() / 2));
     }
 }
 
@@ -391,14 +410,15 @@ juce::StringArray labelTexts (const juce::Component& editor)
 class TempoRamp
 {
 public:
-    TempoRamp()
+    explicit TempoRamp (float scaleIn = 1.0f)
+        : scale (scaleIn)
     {
         processor.setPlayHead (&playHead);
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
         buffer.clear();
         editor.setSize (editorWidth, editorHeight);
         editor.refreshDisplay();
-        paintInto (editor, frame);
+        paintInto (editor, frame, scale);
     }
 
     ~TempoRamp() { processor.setPlayHead (nullptr); }
@@ -422,30 +442,35 @@ public:
         const auto paintStart = Clock::now();
         {
             juce::Graphics g (frame);
+            scaleTo (g, scale);
             g.reduceClipRegion (dirty);
             editor.paintEntireComponent (g, true);
         }
-        benchmark::DoNotOptimize (frame.getPixelAt (editorWidth / 2, editorHeight / 2));
+        benchmark::DoNotOptimize (frame.getPixelAt (frame.getWidth() / 2, frame.getHeight() / 2));
         return refreshing + secondsSince (paintStart);
     }
 
 private:
+    const float scale;
     OrbivexAudioProcessor processor;
     TestPlayHead playHead;
     juce::AudioBuffer<float> buffer { 2, blockSize };
     juce::MidiBuffer midi;
     OrbivexAudioProcessorEditor editor { processor };
-    juce::Image frame { juce::Image::ARGB, editorWidth, editorHeight, true };
+    juce::Image frame = editorFrame (scale);
     double bpm = 120.0;
 };
 
-void BM_TempoRampTick (benchmark::State& state)
+void runTempoRampTick (benchmark::State& state, float scale)
 {
-    TempoRamp ramp;
+    TempoRamp ramp (scale);
 
     for (auto _ : state)
         state.SetIterationTime (ramp.tick());
 }
+
+void BM_TempoRampTick (benchmark::State& state) { runTempoRampTick (state, 1.0f); }
+void BM_TempoRampTick_Scale2 (benchmark::State& state) { runTempoRampTick (state, 2.0f); }
 
 // The banner decode, ticks of a tempo ramp, whole-window repaints and a cold first frame in turn, round
 // after round: a shared machine whose speed drifts from one benchmark to the next slows them all alike
@@ -485,6 +510,7 @@ void BM_AgainstDecode_InTurn (benchmark::State& state)
 
 void BM_RefreshTick_SteadyTempo (benchmark::State& state) { runRefreshTick (state, TickPainting::nothing); }
 void BM_RefreshTick (benchmark::State& state) { runRefreshTick (state, TickPainting::fullWindow); }
+void BM_RefreshTick_Scale2 (benchmark::State& state) { runRefreshTick (state, TickPainting::fullWindow, 2.0f); }
 void BM_RefreshTick_TablesOnly (benchmark::State& state) { runRefreshTick (state, TickPainting::tables); }
 
 void BM_MakeTimingRows (benchmark::State& state)
@@ -518,13 +544,16 @@ BENCHMARK (BM_ProcessBlock_RequiredWork);
 BENCHMARK (BM_ProcessBlock_InTurn)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_EditorFirstFrame_FreshProcess)->UseManualTime()->Iterations (15)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorFirstFrame_ColdCache)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorFirstFrame_ColdCache_Scale2)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorFirstFrame_WarmCache)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SecondEditor)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_BannerDecode)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_TempoRampTick)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_TempoRampTick_Scale2)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_AgainstDecode_InTurn)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_RefreshTick_SteadyTempo)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_RefreshTick)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_RefreshTick_Scale2)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_RefreshTick_TablesOnly)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_MakeTimingRows)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_TimingTableText)->Unit (benchmark::kMicrosecond);
@@ -606,6 +635,9 @@ public:
                 { "BM_SecondEditor", "a second editor + first frame vs banner decode" },
                 { "BM_EditorFirstFrame_WarmCache", "editor + first frame, reopened, vs banner decode" },
                 { "BM_RefreshTick_TablesOnly", "tick repainting the tables vs banner decode" },
+                { "BM_TempoRampTick_Scale2", "scale 2: tick after a tempo change vs decode" },
+                { "BM_RefreshTick_Scale2", "scale 2: tick repainting the whole window vs decode" },
+                { "BM_EditorFirstFrame_ColdCache_Scale2", "scale 2: editor + first frame, cold, vs decode" },
             };
 
             const auto* inTurn = find ("BM_AgainstDecode_InTurn");
@@ -670,7 +702,11 @@ private:
     // The goals as ratios to the banner decode; 0 for a yardstick without one.
     static double goalAgainstDecode (const std::string& name)
     {
-        const std::map<std::string, double> goals { { "BM_TempoRampTick", 0.05 }, { "BM_RefreshTick", 0.15 }, { "BM_EditorFirstFrame_FreshProcess", 3.0 }, { "BM_EditorFirstFrame_ColdCache", 1.5 }, { "BM_SecondEditor", 0.3 } };
+        const std::map<std::string, double> goals { { "BM_TempoRampTick", 0.05 }, { "BM_RefreshTick", 0.15 }, { "BM_EditorFirstFrame_FreshProcess", 3.0 }, { "BM_EditorFirstFrame_ColdCache", 1.5 }, { "BM_SecondEditor", 0.3 },
+                                                    // The same goals hold on a display at twice the scale.
+                                                    { "BM_TempoRampTick_Scale2", 0.05 },
+                                                    { "BM_RefreshTick_Scale2", 0.15 },
+                                                    { "BM_EditorFirstFrame_ColdCache_Scale2", 1.5 } };
         const auto it = goals.find (name);
         return it != goals.end() ? it->second : 0.0;
     }

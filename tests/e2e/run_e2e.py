@@ -178,6 +178,9 @@ class EditorLayout:
 
 
 class Session:
+    # More options for the X server, for a session's own kind.
+    xvfb_options = ()
+
     def __init__(self, standalone, out_dir):
         self.standalone = standalone
         self.out_dir = out_dir
@@ -215,7 +218,8 @@ class Session:
             )
             log = open(os.path.join(self.temp, "xvfb.log"), "wb")
             self.xvfb = subprocess.Popen(
-                ["Xvfb", display, "-screen", "0", "%dx%dx24" % SCREEN, "-auth", authority, "-nolisten", "tcp"],
+                ["Xvfb", display, "-screen", "0", "%dx%dx24" % SCREEN, "-auth", authority, "-nolisten", "tcp"]
+                + list(self.xvfb_options),
                 stdout=log,
                 stderr=log,
                 preexec_fn=die_with_parent,

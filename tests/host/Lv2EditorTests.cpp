@@ -42,11 +42,11 @@ constexpr Size maximumSize { 1600, 1250 };
 class EmbeddedEditor
 {
 public:
-    explicit EmbeddedEditor (Lv2Instance& plugin)
+    // hostScale: the ui:scaleFactor the host gives through its options, if any.
+    explicit EmbeddedEditor (Lv2Instance& plugin, std::optional<float> hostScale = std::nullopt)
     {
-        // As Gtk and Qt hosts do: the framework asks for atoms a server without a window manager
-        // lacks, and Xlib's own handler ends the process on such an error.
-        XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+        // Xlib's own error handler stays in place, as in a host that installs none: an X error
+        // the editor causes ends the test.
         display = XOpenDisplay (nullptr);
 
         if (display == nullptr)
@@ -72,7 +72,14 @@ public:
         const LV2_Feature instanceFeature { LV2_INSTANCE_ACCESS_URI, plugin.getHandle() };
         const LV2_Feature resize { LV2_UI__resize, &resizeFeature };
         const LV2_Feature idle { LV2_UI__idleInterface, nullptr };
-        const LV2_Feature* features[] { &mapFeature, &parentFeature, &instanceFeature, &resize, &idle, nullptr };
+        auto* map = plugin.getUridMap();
+        scale = hostScale.value_or (0.0f);
+        const LV2_Options_Option options[] {
+            { LV2_OPTIONS_INSTANCE, 0, map->map (map->handle, LV2_UI__scaleFactor), sizeof (float), map->map (map->handle, LV2_ATOM__Float), &scale },
+            { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr },
+        };
+        const LV2_Feature optionsFeature { LV2_OPTIONS__options, const_cast<LV2_Options_Option*> (hostScale.has_value() ? options : options + 1) };
+        const LV2_Feature* features[] { &mapFeature, &parentFeature, &instanceFeature, &resize, &idle, &optionsFeature, nullptr };
 
         const auto bundle = juce::File (bundleUnderTest().path).getFullPathName() + "/";
         handle = descriptor->instantiate (
@@ -194,6 +201,7 @@ private:
 
     Display* display = nullptr;
     Window parent = 0;
+    float scale = 0.0f;
     LV2UI_Resize resizeFeature {};
     LV2UI_Handle handle = nullptr;
     LV2UI_Widget widget = nullptr;
@@ -331,5 +339,54 @@ TEST_F (Lv2EditorPortWrites, WhatThePluginChangesIsWrittenToItsPorts)
     editor->idleUntilWrites (1);
     ASSERT_EQ (editor->portWrites.size(), 1u);
     EXPECT_EQ (editor->portWrites[0], (std::pair<uint32_t, float> { manualBpmControl, 20.0f }));
+}
+
+// The scale a host gives (ui:scaleFactor) wins over the desktop's, and the editor's limits reach
+// the host at that scale.
+TEST (Lv2EditorScale, TheHostsScaleWinsOverTheDesktops)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (OrbivexLv2EditorHostTests gives it one)";
+
+    struct Case
+    {
+        const char* what;
+        const char* gdkScale;
+        std::optional<float> hostScale;
+        int scale;
+    };
+
+    const Case cases[] {
+        { "GDK_SCALE=2, the host's 1", "2", 1.0f, 1 },
+        { "no desktop scale, the host's 2", nullptr, 2.0f, 2 },
+        { "no scale from either", nullptr, std::nullopt, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        if (c.gdkScale != nullptr)
+            setenv ("GDK_SCALE", c.gdkScale, 1);
+        else
+            unsetenv ("GDK_SCALE");
+
+        Lv2Instance plugin;
+        ASSERT_TRUE (plugin.isValid());
+        EmbeddedEditor editor (plugin, c.hostScale);
+        ASSERT_TRUE (editor.isValid());
+
+        const auto opened = editor.settledSize();
+        ASSERT_FALSE (editor.requests.empty()) << "the editor never told the host its size";
+        EXPECT_EQ (editor.requests.back(), opened);
+
+        const auto hints = editor.sizeHints();
+        EXPECT_EQ ((Size { hints.min_width, hints.min_height }), (Size { minimumSize.width * c.scale, minimumSize.height * c.scale }));
+        EXPECT_EQ ((Size { hints.max_width, hints.max_height }), (Size { maximumSize.width * c.scale, maximumSize.height * c.scale }));
+        EXPECT_GE (opened.width, minimumSize.width * c.scale);
+        EXPECT_GE (opened.height, minimumSize.height * c.scale);
+    }
+
+    unsetenv ("GDK_SCALE");
 }
 }
