@@ -1,8 +1,14 @@
 # The deliverables' Release builds are optimised across the whole program, as the framework
 # recommends (juce::juce_recommended_lto_flags): smaller and faster code in every host's process.
 # Tests and tools link the shared code without it (cmake/OrbivexSharedCode.cmake), and the Debug,
-# sanitizer and fuzzer builds never get it. MinGW's GCC gets no flags from JUCE 7; see docs/windows.md.
+# sanitizer and fuzzer builds never get it.
 option (ORBIVEX_LTO "Build the Release deliverables with link-time optimisation" ON)
+
+# Not the Windows cross build: JUCE 7 gives MinGW no flags, and given them, MinGW's linker hands the
+# optimisation none of the shared code's archive, only the wrapper's own objects (docs/windows.md).
+if (MINGW)
+    set (ORBIVEX_LTO OFF)
+endif ()
 
 set (_orbivex_release_gcc "$<AND:$<CONFIG:Release>,$<CXX_COMPILER_ID:GNU>>")
 
