@@ -110,12 +110,14 @@ bench: deps
 	env -u DISPLAY -u WAYLAND_DISPLAY $(BENCH_DIR)/benchmarks/OrbivexBenchmarks $(BENCH_ARGS)
 
 # Orbivex's standalone beside the bare plug-in's (benchmarks/bare/), each started SIDE_BY_SIDE_RUNS
-# times in turn on an X server of its own: memory and the time from start to window, as medians.
+# times in turn on an X server of its own, both on the cores SIDE_BY_SIDE_CPUS: memory, idle CPU and
+# the time from start to window, as medians.
 SIDE_BY_SIDE_RUNS ?= 9
+SIDE_BY_SIDE_CPUS ?= 0,1
 bench-side-by-side: deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DORBIVEX_BUILD_BENCHMARKS=ON -DORBIVEX_BUILD_TESTS=OFF $(JUCE_FLAGS)
 	cmake --build $(BENCH_DIR) --target Orbivex_Standalone OrbivexBare_Standalone --parallel $(JOBS)
-	python3 benchmarks/side_by_side.py $(BENCH_DIR)/Orbivex_artefacts/Release/Standalone/Orbivex \
+	python3 benchmarks/side_by_side.py --cpus $(SIDE_BY_SIDE_CPUS) $(BENCH_DIR)/Orbivex_artefacts/Release/Standalone/Orbivex \
 	    $(BENCH_DIR)/benchmarks/bare/OrbivexBare_artefacts/Release/Standalone/OrbivexBare $(SIDE_BY_SIDE_RUNS)
 
 ICON_SIZES := 16 32 48 256

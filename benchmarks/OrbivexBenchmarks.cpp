@@ -195,7 +195,7 @@ double firstFrame (OrbivexAudioProcessor& processor, bool coldCache, float scale
         // process starts for its first editor (BM_EditorFirstFrame_FreshProcess counts that).
         auto& artwork = *SharedArtwork::getInstance();
         artwork.releaseBanner();
-        artwork.keepBackdrop ({}, {}, {}); // none for this editor to take, though another editor shows
+        artwork.keepBackdrop ({}, {}); // none for this editor to take, though another editor shows
         juce::ImageCache::releaseUnusedImages();
     }
 

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""Orbivex's standalone beside the bare plug-in's: memory and the time from start to window.
+"""Orbivex's standalone beside the bare plug-in's: memory, idle CPU and the time from start to window.
 
-    side_by_side.py <Orbivex> <OrbivexBare> [runs]
+    side_by_side.py [--cpus 0,1] <Orbivex> <OrbivexBare> [runs]
 
 Each run starts each program once, in turn (the order swapped every run), on an X server of its own
 (Xvfb) and in an empty HOME: the time from the start to the first window mapped on the screen, then,
 after it has sat idle for a few seconds, its resident memory (anonymous and file pages, as
-/proc/<pid>/status counts them). Prints each figure's median, and the ratio of the medians.
+/proc/<pid>/status counts them) and where it lies (/proc/<pid>/smaps: the program's own code and
+other pages of its file, the heap), then the CPU time its threads and its X server take while it
+sits idle for a fixed window. Prints each figure's median, and the ratio of the medians. With
+--cpus, the programs and their X servers run on those cores only.
 """
 
 import ctypes
@@ -20,6 +23,7 @@ import tempfile
 import time
 
 IDLE_SECONDS = 5.0
+IDLE_CPU_SECONDS = float(os.environ.get("SIDE_BY_SIDE_IDLE_CPU_SECONDS", "10"))
 WINDOW_TIMEOUT = 20.0
 
 
@@ -114,8 +118,50 @@ def resident_kib(pid):
     return int(fields["RssAnon"][0]) + int(fields["RssFile"][0])
 
 
+def resident_parts_kib(pid, program):
+    """Resident KiB of the program's own code, of its file as a whole, and of its heap (the break
+    and the anonymous mappings malloc makes for large blocks), from its smaps."""
+    own = os.path.realpath(program)
+    code = file_pages = heap = 0
+    name, executable = None, False
+
+    with open(f"/proc/{pid}/smaps") as smaps:
+        for line in smaps:
+            fields = line.split()
+            if not fields:
+                continue
+            if not fields[0].endswith(":") and "-" in fields[0]:
+                # A mapping's header: range, permissions, offset, device, inode[, path].
+                name = fields[5] if len(fields) > 5 else ""
+                executable = "x" in fields[1]
+            elif fields[0] == "Rss:":
+                kib = int(fields[1])
+                if name == own:
+                    file_pages += kib
+                    if executable:
+                        code += kib
+                elif name in ("", "[heap]"):
+                    heap += kib
+
+    return code, file_pages, heap
+
+
+def cpu_ns(pid):
+    """Nanoseconds on a CPU, summed over every thread of the process (the scheduler's own count,
+    finer than the clock ticks of /proc/<pid>/stat)."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as schedstat:
+                total += int(schedstat.read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            continue
+    return total
+
+
 def measure(program):
-    """(ms from start to window, MiB resident once idle) of one start of the program."""
+    """(ms from start to window, MiB resident once idle, MiB of code, own file and heap, % of a core
+    idle, % of a core its X server took meanwhile) of one start of the program."""
     server, windows, display = start_xvfb()
     home = tempfile.mkdtemp(prefix="side-by-side-home-")
     environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home, "DISPLAY": display, "LANG": "C.UTF-8"}
@@ -132,6 +178,13 @@ def measure(program):
         window_ms = (time.monotonic() - started) * 1000.0
         time.sleep(IDLE_SECONDS)
         memory = resident_kib(process.pid) / 1024.0
+        parts = [kib / 1024.0 for kib in resident_parts_kib(process.pid, program)]
+
+        begun, ours, servers = time.monotonic(), cpu_ns(process.pid), cpu_ns(server.pid)
+        time.sleep(IDLE_CPU_SECONDS)
+        elapsed_ns = (time.monotonic() - begun) * 1e9
+        idle_cpu = (cpu_ns(process.pid) - ours) / elapsed_ns * 100.0
+        server_cpu = (cpu_ns(server.pid) - servers) / elapsed_ns * 100.0
         process.send_signal(signal.SIGTERM)
 
         try:
@@ -140,7 +193,7 @@ def measure(program):
             process.kill()
             process.wait()
 
-        return window_ms, memory
+        return [window_ms, memory, *parts, idle_cpu, server_cpu]
     finally:
         windows.close()
         server.terminate()
@@ -148,31 +201,60 @@ def measure(program):
         shutil.rmtree(home, ignore_errors=True)
 
 
+FIGURES = [
+    # (what, unit, decimals, goal for the ratio or None)
+    ("start to window on screen", "ms", 1, 2.0),
+    ("memory (anonymous + file), idle", "MiB", 1, 1.5),
+    ("  the program's code", "MiB", 2, None),
+    ("  all of the program's file", "MiB", 2, None),
+    ("  the heap", "MiB", 2, None),
+    ("CPU, idle", "% of a core", 3, 1.1),
+    ("  its X server meanwhile", "% of a core", 3, None),
+]
+
+
 def main(argv):
-    if len(argv) < 3:
+    arguments = argv[1:]
+    if len(arguments) >= 2 and arguments[0] == "--cpus":
+        os.sched_setaffinity(0, {int(cpu) for cpu in arguments[1].split(",")})
+        arguments = arguments[2:]
+
+    if len(arguments) < 2:
         print(__doc__, file=sys.stderr)
         return 2
 
-    programs = {"Orbivex": argv[1], "bare plug-in": argv[2]}
-    runs = int(argv[3]) if len(argv) > 3 else 9
-    results = {name: ([], []) for name in programs}
+    programs = {"Orbivex": arguments[0], "bare plug-in": arguments[1]}
+    runs = int(arguments[2]) if len(arguments) > 2 else 9
+    results = {name: [[] for _ in FIGURES] for name in programs}
 
     for run in range(runs):
         order = list(programs) if run % 2 == 0 else list(reversed(programs))
         for name in order:
-            window_ms, memory = measure(programs[name])
-            results[name][0].append(window_ms)
-            results[name][1].append(memory)
-            print(f"run {run + 1}: {name:12} window after {window_ms:7.1f} ms, {memory:6.1f} MiB resident", flush=True)
+            figures = measure(programs[name])
+            for index, value in enumerate(figures):
+                results[name][index].append(value)
+            window_ms, memory, code, own, heap, idle_cpu, server_cpu = figures
+            print(
+                f"run {run + 1}: {name:12} window after {window_ms:7.1f} ms, {memory:6.1f} MiB resident "
+                f"(code {code:5.2f}, file {own:5.2f}, heap {heap:5.2f}), idle {idle_cpu:6.3f} % CPU "
+                f"(X server {server_cpu:6.3f} %)",
+                flush=True,
+            )
 
     ours, bare = results["Orbivex"], results["bare plug-in"]
-    rows = [("start to window on screen", "ms", 0, 2.0), ("memory (anonymous + file), idle", "MiB", 1, 1.5)]
+    cpus = sorted(os.sched_getaffinity(0))
 
-    print(f"\nMedians of {runs} interleaved runs each")
-    for what, unit, index, goal in rows:
+    print(
+        f"\nMedians of {runs} interleaved runs each, on CPUs {','.join(map(str, cpus))}; "
+        f"idle CPU over {IDLE_CPU_SECONDS:g} s; load average {os.getloadavg()[0]:.1f}"
+    )
+    for index, (what, unit, decimals, goal) in enumerate(FIGURES):
         a, b = statistics.median(ours[index]), statistics.median(bare[index])
-        verdict = "met" if a / b <= goal else "NOT MET"
-        print(f"  {what:34} {a:7.1f} {unit} vs {b:7.1f} {unit}: {a / b:5.2f}x  (goal <= {goal}x)  {verdict}")
+        ratio = a / b if b > 0 else float("inf")
+        line = f"  {what:34} {a:8.{decimals}f} vs {b:8.{decimals}f} {unit}: {ratio:5.2f}x"
+        if goal is not None:
+            line += f"  (goal <= {goal}x)  {'met' if ratio <= goal else 'NOT MET'}"
+        print(line)
 
     return 0
 

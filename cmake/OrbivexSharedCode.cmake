@@ -14,6 +14,12 @@ function (orbivex_link_shared_code target)
             juce::juce_recommended_config_flags
             juce::juce_recommended_warning_flags)
 
+    # The shared code's link-time optimisation is the deliverables': GCC would otherwise redo it for
+    # every test and tool, from the objects' intermediate code, at every link.
+    if (ORBIVEX_LTO AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_link_options (${target} PRIVATE "$<$<CONFIG:Release>:-fno-lto>")
+    endif ()
+
     # Debian's package takes libpng and libjpeg from the system, so an executable linking the graphics
     # module must name them too; upstream JUCE compiles its own codecs and has no such target.
     if (TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)

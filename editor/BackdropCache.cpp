@@ -3,6 +3,60 @@
 #include "editor/SharedArtwork.h"
 
 #include <cmath>
+#include <cstring>
+
+namespace
+{
+// The parts of an image around a rectangle of it, each a copy of its own.
+std::vector<BackdropPixels::Part> partsAround (const juce::Image& whole, juce::Rectangle<int> hole)
+{
+    const auto bounds = whole.getBounds();
+    hole = hole.getIntersection (bounds);
+
+    if (hole.isEmpty())
+        return { { bounds, whole } };
+
+    const juce::Rectangle<int> areas[] = {
+        bounds.withBottom (hole.getY()),
+        bounds.withTop (hole.getBottom()),
+        hole.withX (0).withWidth (hole.getX()),
+        hole.withLeft (hole.getRight()).withRight (bounds.getRight()),
+    };
+
+    const juce::Image::BitmapData source (whole, juce::Image::BitmapData::readOnly);
+    std::vector<BackdropPixels::Part> parts;
+
+    for (const auto& area : areas)
+    {
+        if (area.isEmpty())
+            continue;
+
+        juce::Image image (whole.getFormat(), area.getWidth(), area.getHeight(), false);
+        const juce::Image::BitmapData target (image, juce::Image::BitmapData::writeOnly);
+        const auto lineBytes = static_cast<size_t> (area.getWidth() * source.pixelStride);
+
+        for (int y = 0; y < area.getHeight(); ++y)
+            std::memcpy (target.getLinePointer (y), source.getPixelPointer (area.getX(), area.getY() + y), lineBytes);
+
+        parts.push_back ({ area, std::move (image) });
+    }
+
+    return parts;
+}
+}
+
+size_t BackdropPixels::getNumBytes() const
+{
+    size_t bytes = 0;
+
+    for (const auto& part : parts)
+    {
+        const juce::Image::BitmapData data (part.image, juce::Image::BitmapData::readOnly);
+        bytes += static_cast<size_t> (data.lineStride) * static_cast<size_t> (data.height);
+    }
+
+    return bytes;
+}
 
 bool BackdropCache::draw (juce::Graphics& g, const BackdropKey& key, const Painter& paintBackdrop)
 {
@@ -16,15 +70,16 @@ bool BackdropCache::draw (juce::Graphics& g, const BackdropKey& key, const Paint
                                       juce::jmax (1, static_cast<int> (std::ceil (static_cast<float> (size.y) * scale))));
     auto drawnNow = false;
 
-    if (! image.isValid() || imageKey != key || image.getWidth() != pixelSize.x || image.getHeight() != pixelSize.y)
+    if (! pixels.isValid() || imageKey != key || pixels.size != pixelSize)
     {
-        image = SharedArtwork::getInstance()->findBackdrop (key, pixelSize);
+        pixels = SharedArtwork::getInstance()->findBackdrop (key, pixelSize);
 
-        if (! image.isValid())
+        if (! pixels.isValid())
         {
             // The backdrop starts with an opaque gradient over every pixel: an image without alpha needs
             // no clearing, and blits as a copy (or a plain store) rather than a blend of every pixel.
-            image = juce::Image (juce::Image::RGB, pixelSize.x, pixelSize.y, false);
+            juce::Image image (juce::Image::RGB, pixelSize.x, pixelSize.y, false);
+            pixels = { pixelSize, { { image.getBounds(), image } } };
             juce::Graphics backdrop (image);
             backdrop.addTransform (toPixels (key));
             paintBackdrop (backdrop);
@@ -43,18 +98,19 @@ bool BackdropCache::draw (juce::Graphics& g, const BackdropKey& key, const Paint
 
 void BackdropCache::complete (juce::Graphics& g, juce::Rectangle<int> area, const Painter& paintRest)
 {
-    if (! image.isValid() || completed)
+    if (! pixels.isValid() || completed)
         return;
 
     {
-        juce::Graphics backdrop (image);
+        juce::Graphics backdrop (pixels.parts.front().image);
         backdrop.addTransform (toPixels (imageKey));
         backdrop.reduceClipRegion (area);
         paintRest (backdrop);
     }
 
     completed = true;
-    SharedArtwork::getInstance()->keepBackdrop (imageKey, { image.getWidth(), image.getHeight() }, image);
+    pixels.parts = partsAround (pixels.parts.front().image, coveredPixels());
+    SharedArtwork::getInstance()->keepBackdrop (imageKey, pixels);
 
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (area);
@@ -84,29 +140,53 @@ void BackdropCache::blit (juce::Graphics& g) const
 void BackdropCache::blitUnderClip (juce::Graphics& g) const
 {
     const auto toImage = toPixels (imageKey);
-    const auto needed = g.getClipBounds().toFloat().transformedBy (toImage).getSmallestIntegerContainer().expanded (1).getIntersection (image.getBounds());
-
-    if (needed.isEmpty())
-        return;
+    const auto needed = g.getClipBounds().toFloat().transformedBy (toImage).getSmallestIntegerContainer().expanded (1);
 
     // Back at one image pixel per physical pixel, the renderer copies rather than resamples; low quality
-    // keeps it to a copy when the component sits at a fraction of a physical pixel. The part is moved
-    // by whole physical pixels, so each lands exactly where the whole image would have put it.
+    // keeps it to a copy when the component sits at a fraction of a physical pixel. Each part is moved
+    // by whole physical pixels, so it lands exactly where the whole image would have put it.
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     g.setOpacity (1.0f);
-    g.drawImageTransformed (image.getClippedImage (needed), toImage.inverted().translated (static_cast<float> (needed.getX()) / scale, static_cast<float> (needed.getY()) / scale));
+
+    for (const auto& part : pixels.parts)
+    {
+        const auto shown = needed.getIntersection (part.area);
+
+        if (! shown.isEmpty())
+            g.drawImageTransformed (part.image.getClippedImage (shown - part.area.getPosition()),
+                                    toImage.inverted().translated (static_cast<float> (shown.getX()) / scale, static_cast<float> (shown.getY()) / scale));
+    }
 }
 
 juce::AffineTransform BackdropCache::toPixels (const BackdropKey& key) const
 {
-    return juce::AffineTransform::scale (static_cast<float> (image.getWidth()) / static_cast<float> (key.size.x),
-                                         static_cast<float> (image.getHeight()) / static_cast<float> (key.size.y));
+    return juce::AffineTransform::scale (static_cast<float> (pixels.size.x) / static_cast<float> (key.size.x),
+                                         static_cast<float> (pixels.size.y) / static_cast<float> (key.size.y));
+}
+
+// The covered area's edges can fall inside a physical pixel, which the children then blend into
+// what is beneath: only the pixels wholly inside it, less a pixel's margin, are left out.
+juce::Rectangle<int> BackdropCache::coveredPixels() const
+{
+    if (imageKey.covered.getWidth() <= 2 || imageKey.covered.getHeight() <= 2)
+        return {};
+
+    const auto area = imageKey.covered.reduced (1).toFloat().transformedBy (toPixels (imageKey));
+    const auto left = static_cast<int> (std::ceil (area.getX()));
+    const auto top = static_cast<int> (std::ceil (area.getY()));
+    const auto right = static_cast<int> (std::floor (area.getRight()));
+    const auto bottom = static_cast<int> (std::floor (area.getBottom()));
+
+    if (right <= left || bottom <= top)
+        return {};
+
+    return juce::Rectangle<int>::leftTopRightBottom (left, top, right, bottom);
 }
 
 void BackdropCache::reset()
 {
-    image = {};
+    pixels = {};
     imageKey = {};
     completed = false;
 }

@@ -5,6 +5,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
+#include <vector>
 
 // Everything a backdrop is drawn from, compared on every repaint: equal keys draw equal pixels. The
 // banner picture is always the same embedded one, whether decoded now or again later.
@@ -13,8 +14,28 @@ struct BackdropKey
     juce::Point<int> size;
     EditorAreas areas;
 
-    bool operator== (const BackdropKey& other) const noexcept { return size == other.size && areas == other.areas; }
+    // Where opaque children cover the backdrop whatever they show: no repaint shows it there.
+    juce::Rectangle<int> covered;
+
+    bool operator== (const BackdropKey& other) const noexcept { return size == other.size && areas == other.areas && covered == other.covered; }
     bool operator!= (const BackdropKey& other) const noexcept { return ! operator== (other); }
+};
+
+// A backdrop's pixels as they are kept, in physical pixels: the whole image while it is drawn, then
+// the parts around what its key says is covered (at 1180 x 860 the table's rows are half of it).
+struct BackdropPixels
+{
+    struct Part
+    {
+        juce::Rectangle<int> area;
+        juce::Image image;
+    };
+
+    juce::Point<int> size;
+    std::vector<Part> parts;
+
+    bool isValid() const noexcept { return ! parts.empty(); }
+    size_t getNumBytes() const;
 };
 
 // The editor's static backdrop, drawn once per size and pixel scale into an image and blitted on every
@@ -37,7 +58,8 @@ public:
     void complete (juce::Graphics& g, juce::Rectangle<int> area, const Painter& paintRest);
 
     void reset();
-    const juce::Image& getImage() const noexcept { return image; }
+    bool isHeld() const noexcept { return pixels.isValid(); }
+    const BackdropPixels& getPixels() const noexcept { return pixels; }
 
 private:
     void blit (juce::Graphics& g) const;
@@ -45,8 +67,9 @@ private:
 
     static constexpr int blitStripHeight = 64;
     juce::AffineTransform toPixels (const BackdropKey& key) const;
+    juce::Rectangle<int> coveredPixels() const;
 
-    juce::Image image;
+    BackdropPixels pixels;
     BackdropKey imageKey;
     bool completed = false;
 };

@@ -22,6 +22,9 @@ constexpr float stripCornerSize = 12.0f;
 constexpr float panelCornerSize = 9.0f;
 constexpr int bannerLayerMargin = 2;
 
+// Whether a window is minimised is a round trip to the X server, which a tick must not cost.
+constexpr int minimisedCheckTicks = 30;
+
 juce::Font makeFont (float height, bool bold)
 {
     return makeDefaultFont (height, bold ? juce::Font::bold : juce::Font::plain);
@@ -67,6 +70,18 @@ void configureTable (juce::TableListBox& table, juce::TableListBoxModel& model, 
     scrollBar.setAutoHide (true);
     scrollBar.setColour (juce::ScrollBar::thumbColourId, Palette::cyan.withAlpha (0.78f));
     scrollBar.setColour (juce::ScrollBar::trackColourId, Palette::navy.brighter (0.05f));
+}
+
+// Component::isShowing without asking the window system whether the window is minimised.
+bool isShownInAWindow (const juce::Component& component)
+{
+    auto* top = &component;
+
+    for (; top->getParentComponent() != nullptr; top = top->getParentComponent())
+        if (! top->isVisible())
+            return false;
+
+    return top->isVisible() && top->isOnDesktop();
 }
 
 }
@@ -284,11 +299,20 @@ void OrbivexAudioProcessorEditor::showTooltipBubble (const HeaderTooltipRegion& 
 //==============================================================================
 void OrbivexAudioProcessorEditor::timerCallback()
 {
-    // A hidden editor needs no backdrop; it is drawn again when the editor shows.
-    if (! isShowing() && backdrop.getImage().isValid())
+    // A hidden editor needs no backdrop; it is drawn again when the editor shows. A minimised window
+    // is looked for now and then only.
+    if (backdrop.isHeld())
     {
-        backdrop.reset();
-        SharedArtwork::getInstance()->releaseUnusedBackdrop();
+        const auto minimisedCheckDue = ++ticksSinceMinimisedCheck >= minimisedCheckTicks;
+
+        if (minimisedCheckDue)
+            ticksSinceMinimisedCheck = 0;
+
+        if (! isShownInAWindow (*this) || (minimisedCheckDue && ! isShowing()))
+        {
+            backdrop.reset();
+            SharedArtwork::getInstance()->releaseUnusedBackdrop();
+        }
     }
 
     if (copiedTicksRemaining > 0)
@@ -306,6 +330,12 @@ void OrbivexAudioProcessorEditor::refreshDisplay()
 {
     const auto bpm = shownBpm (audioProcessor.getEffectiveBpm());
     const auto hostSelected = audioProcessor.isUsingHostBpm();
+
+    // At a steady tempo nothing shown changes: such a tick builds no text and looks at no table.
+    const Readouts readouts { bpm, hostSelected, currentView };
+
+    if (std::exchange (shownReadouts, readouts) == readouts)
+        return;
 
     bpmValueLabel.setText (juce::String (bpm, 2), juce::dontSendNotification);
 
@@ -327,7 +357,7 @@ void OrbivexAudioProcessorEditor::refreshDisplay()
     // Repainting the tables every tick would repaint the starry background under them too; at a
     // steady tempo nothing in them changes, so they are only refreshed when their rows are rebuilt,
     // and then only where a value's text was or now is: the header, the note names, the stripes and
-    // the rules stay as they are.
+    // the rules stay as they are. The old texts are where the table's layout puts them now.
     if (const auto texts = valueTextsLayout(); ! (texts == shownValueTextsLayout))
     {
         shownValueTexts = valueTexts();
@@ -456,9 +486,36 @@ void OrbivexAudioProcessorEditor::copyTableToClipboard()
 }
 
 //==============================================================================
+// Where the rows of both tables cover the backdrop, whichever is shown: every row fills itself with
+// an opaque stripe, so no repaint there shows what is beneath.
+juce::Rectangle<int> OrbivexAudioProcessorEditor::areaRowsCover() const
+{
+    std::optional<juce::Rectangle<int>> covered;
+
+    for (const auto* table : std::array<const juce::TableListBox*, 2> { &timingTable, &noteChartTable })
+    {
+        const auto* viewport = table->getViewport();
+        const auto* rows = viewport != nullptr ? viewport->getViewedComponent() : nullptr;
+
+        if (rows == nullptr || rows->getParentComponent() == nullptr)
+            return {};
+
+        const auto shown = viewport->getBounds().withSize (viewport->getMaximumVisibleWidth(), viewport->getMaximumVisibleHeight());
+        const auto filled = (rows->getBounds() + rows->getParentComponent()->getPosition() + viewport->getPosition()).getIntersection (shown) + table->getPosition();
+        covered = covered.has_value() ? covered->getIntersection (filled) : filled;
+    }
+
+    return covered.value_or (juce::Rectangle<int>());
+}
+
+BackdropKey OrbivexAudioProcessorEditor::backdropKey() const
+{
+    return { { getWidth(), getHeight() }, layout, areaRowsCover() };
+}
+
 void OrbivexAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    const BackdropKey key { { getWidth(), getHeight() }, layout };
+    const auto key = backdropKey();
 
     // A backdrop drawn now leaves its banner to paintOverChildren, so the picture decodes while the
     // children paint; where a child covered the banner it is drawn at once instead.

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class OrbivexAboutWindow;
@@ -57,6 +58,8 @@ private:
 
     // Over the timing header's NORMAL, DOTTED, TRIPLET and SECONDS cells, in the layout's order.
     std::array<HeaderTooltipRegion*, 4> tooltipRegions() noexcept;
+    juce::Rectangle<int> areaRowsCover() const;
+    BackdropKey backdropKey() const;
     void paintBackdrop (juce::Graphics& g, bool withBanner) const;
     void paintBanner (juce::Graphics& g) const;
     bool bannerIsUncovered() const;
@@ -125,10 +128,23 @@ private:
     // Everything resized() places, the nine areas painting and clicks read among it.
     EditorLayout layout;
 
+    // What the read-outs last showed.
+    struct Readouts
+    {
+        double bpm = 0.0;
+        bool hostSelected = false;
+        EditorView view = EditorView::timing;
+
+        bool operator== (const Readouts& other) const noexcept { return bpm == other.bpm && hostSelected == other.hostSelected && view == other.view; }
+    };
+
+    std::optional<Readouts> shownReadouts;
+
     std::unique_ptr<OrbivexAboutWindow> aboutWindow;
     std::vector<juce::Rectangle<int>> shownValueTexts;
     ValueTextsLayout shownValueTextsLayout;
     int copiedTicksRemaining = 0;
+    int ticksSinceMinimisedCheck = 0;
     bool layoutReady = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrbivexAudioProcessorEditor)

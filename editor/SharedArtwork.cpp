@@ -8,6 +8,10 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 JUCE_IMPLEMENT_SINGLETON (SharedArtwork)
 
 namespace
@@ -155,26 +159,33 @@ void SharedArtwork::releaseBanner()
 void SharedArtwork::timerCallback()
 {
     releaseBanner();
+
+#if defined(__GLIBC__)
+    // A backdrop is drawn whole and kept in parts; glibc's allocator keeps the whole image's pages
+    // (freed below the parts, and smaller than the banner, so not mapped apart) for later blocks.
+    // Once drawing has been quiet for a while, they go back to the system.
+    malloc_trim (0);
+#endif
 }
 
-juce::Image SharedArtwork::findBackdrop (const BackdropKey& key, juce::Point<int> pixelSize) const
+BackdropPixels SharedArtwork::findBackdrop (const BackdropKey& key, juce::Point<int> pixelSize) const
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    return backdrop.isValid() && key == backdropKey && pixelSize == backdropPixelSize ? backdrop : juce::Image();
+    return backdrop.isValid() && key == backdropKey && pixelSize == backdrop.size ? backdrop : BackdropPixels();
 }
 
-void SharedArtwork::keepBackdrop (const BackdropKey& key, juce::Point<int> pixelSize, const juce::Image& image)
+void SharedArtwork::keepBackdrop (const BackdropKey& key, const BackdropPixels& pixels)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    backdrop = image;
+    backdrop = pixels;
     backdropKey = key;
-    backdropPixelSize = pixelSize;
 }
 
 void SharedArtwork::releaseUnusedBackdrop()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    if (backdrop.isValid() && backdrop.getReferenceCount() <= 1)
+    // The parts are held together: one part no editor holds means none does.
+    if (backdrop.isValid() && backdrop.parts.front().image.getReferenceCount() <= 1)
         backdrop = {};
 }

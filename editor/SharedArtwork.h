@@ -39,9 +39,9 @@ public:
     void releaseBannerSoon();
     void releaseBanner();
 
-    // A backdrop drawn from this key at this size in physical pixels, or a null image.
-    juce::Image findBackdrop (const BackdropKey& key, juce::Point<int> pixelSize) const;
-    void keepBackdrop (const BackdropKey& key, juce::Point<int> pixelSize, const juce::Image& image);
+    // A backdrop drawn from this key at this size in physical pixels, or none.
+    BackdropPixels findBackdrop (const BackdropKey& key, juce::Point<int> pixelSize) const;
+    void keepBackdrop (const BackdropKey& key, const BackdropPixels& pixels);
 
     // Drops the kept backdrop once no editor shows it; the banner stays.
     void releaseUnusedBackdrop();
@@ -62,9 +62,8 @@ private:
     bool bannerFailed = false;
     int numBannerDecodes = 0;
 
-    juce::Image backdrop;
+    BackdropPixels backdrop;
     BackdropKey backdropKey;
-    juce::Point<int> backdropPixelSize;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SharedArtwork)
 };

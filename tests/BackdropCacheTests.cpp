@@ -86,12 +86,12 @@ TEST_F (BackdropFixture, TheBannerAndTheBackdropAreLetGoAndMadeAgainWhenNeeded)
     editor->setSize (1180, 860);
     const auto first = snapshot();
     EXPECT_TRUE (artwork.holdsBanner()) << "held for a moment, for the next steps of a resize";
-    EXPECT_TRUE (EditorTestAccess::backdrop (*editor).isValid());
+    EXPECT_TRUE (EditorTestAccess::backdrop (*editor).isHeld());
 
     // The editor's timer sees it is not on the screen.
     pumpMessages (SharedArtwork::bannerHoldMs + 300);
     EXPECT_FALSE (artwork.holdsBanner());
-    EXPECT_FALSE (EditorTestAccess::backdrop (*editor).isValid());
+    EXPECT_FALSE (EditorTestAccess::backdrop (*editor).isHeld());
 
     const auto decodes = artwork.getNumBannerDecodes();
     EXPECT_EQ (firstDifference (first, snapshot(), first.getBounds()), -1) << "the picture decoded again draws as the first did";
@@ -142,13 +142,67 @@ TEST_F (BackdropFixture, TheLastEditorClosedReleasesTheSharedBackdrop)
     snapshot();
 
     auto& artwork = *SharedArtwork::getInstance();
-    const auto& areas = EditorTestAccess::areas (*editor);
-    const BackdropKey key { { 1180, 860 }, areas };
+    const auto key = EditorTestAccess::backdropKey (*editor);
     EXPECT_TRUE (artwork.findBackdrop (key, { 1180, 860 }).isValid()) << "a second editor of this size would draw it again";
 
     processor.editorBeingDeleted (editor.get());
     editor.reset();
     EXPECT_FALSE (artwork.findBackdrop (key, { 1180, 860 }).isValid());
+}
+
+// The rows of both tables fill themselves opaquely, so the backdrop is not kept under them: at every
+// size, scale and in both views, a repaint from the kept parts shows what the whole backdrop drew,
+// and so does another editor taking them.
+TEST_F (BackdropFixture, TheKeptBackdropLeavesOutOnlyWhatTheRowsCover)
+{
+    struct Case
+    {
+        int w, h;
+        float scale;
+        bool chart;
+    };
+
+    const Case cases[] = {
+        { 1180, 860, 1.0f, false },
+        { 1180, 860, 1.0f, true },
+        { 1040, 620, 1.0f, false },
+        { 1040, 620, 1.25f, true },
+        { 1300, 760, 1.5f, false },
+        { 1600, 1250, 1.75f, true },
+        { 1181, 861, 2.0f, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.w) + " x " + juce::String (c.h) + " at " + juce::String (c.scale) + (c.chart ? ", chart" : ", timing"));
+        editor->setSize (c.w, c.h);
+
+        if (c.chart != (EditorTestAccess::view (*editor) == EditorView::noteChart))
+            editor->toggleView();
+
+        const auto key = EditorTestAccess::backdropKey (*editor);
+        ASSERT_FALSE (key.covered.isEmpty());
+        EXPECT_TRUE (EditorTestAccess::areas (*editor).tablePanelArea.contains (key.covered));
+
+        const auto drawn = snapshot (c.scale);
+        const auto& kept = EditorTestAccess::backdrop (*editor).getPixels();
+        ASSERT_TRUE (kept.isValid());
+
+        const auto wholeBytes = static_cast<size_t> (kept.size.x) * static_cast<size_t> (kept.size.y) * 3;
+        const auto coveredBytes = static_cast<size_t> ((key.covered.getWidth() - 2) * c.scale - 2) * static_cast<size_t> ((key.covered.getHeight() - 2) * c.scale - 2) * 3;
+        EXPECT_LE (kept.getNumBytes(), wholeBytes - coveredBytes);
+
+        EXPECT_EQ (firstDifference (drawn, snapshot (c.scale), drawn.getBounds()), -1) << "repainted from the kept parts";
+
+        OrbivexAudioProcessor otherProcessor;
+        auto other = openEditor (otherProcessor, c.w, c.h);
+
+        if (c.chart)
+            other->toggleView();
+
+        EXPECT_EQ (firstDifference (drawn, other->createComponentSnapshot (other->getLocalBounds(), true, c.scale), drawn.getBounds()), -1) << "another editor taking the parts";
+        otherProcessor.editorBeingDeleted (other.get());
+    }
 }
 
 // A backdrop full of detail at one pixel's scale, so a part put one pixel off shows. Odd sizes, so
@@ -199,7 +253,7 @@ TEST (BackdropBlits, EveryClipGetsThePixelsOfTheWholeImage)
         for (const auto size : { juce::Point<int> (601, 431), juce::Point<int> (520, 310) })
         {
             BackdropCache cache;
-            const BackdropKey key { size, {} };
+            const BackdropKey key { size, {}, {} };
             const auto pixels = (size.toFloat() * scale).toInt() + juce::Point<int> (1, 1);
 
             for (const auto& clip : clips)
@@ -216,7 +270,9 @@ TEST (BackdropBlits, EveryClipGetsThePixelsOfTheWholeImage)
                     cache.draw (g, key, [size] (juce::Graphics& backdrop) { paintSpeckles (backdrop, size.x, size.y); });
                 }
 
-                const auto& image = cache.getImage();
+                // Nothing is covered: the cache keeps the whole image.
+                ASSERT_EQ (cache.getPixels().parts.size(), 1u);
+                const auto& image = cache.getPixels().parts.front().image;
                 ASSERT_TRUE (image.isValid());
 
                 juce::Image expected (juce::Image::ARGB, pixels.x, pixels.y, true);
@@ -231,6 +287,55 @@ TEST (BackdropBlits, EveryClipGetsThePixelsOfTheWholeImage)
                 EXPECT_EQ (firstDifference (drawn, expected, drawn.getBounds()), -1);
             }
         }
+    }
+}
+
+// With part of it covered, the cache keeps the rest in parts, and every pixel outside the covered
+// area (less its edge pixels) lands where one blit of the whole image puts it.
+TEST (BackdropBlits, APartedBackdropBlitsAsTheWholeOutsideWhatIsCovered)
+{
+    const juce::Point<int> size (601, 431);
+    const juce::Rectangle<int> covered (31, 97, 541, 307);
+
+    for (const auto scale : { 1.0f, 1.25f, 1.5f, 2.0f, 2.5f })
+    {
+        SCOPED_TRACE (juce::String (scale));
+        const auto pixels = (size.toFloat() * scale).toInt() + juce::Point<int> (1, 1);
+        const auto paint = [size] (juce::Graphics& backdrop) { paintSpeckles (backdrop, size.x, size.y); };
+
+        BackdropCache cache;
+        juce::Image whole;
+        {
+            juce::Image first (juce::Image::ARGB, pixels.x, pixels.y, true);
+            juce::Graphics g (first);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            ASSERT_TRUE (cache.draw (g, { size, {}, covered }, paint));
+            whole = cache.getPixels().parts.front().image.createCopy();
+            cache.complete (g, {}, [] (juce::Graphics&) {});
+        }
+
+        const auto& kept = cache.getPixels();
+        ASSERT_EQ (kept.parts.size(), 4u);
+        EXPECT_LT (kept.getNumBytes(), static_cast<size_t> (whole.getWidth() * whole.getHeight() * 3) / 2);
+
+        juce::Image drawn (juce::Image::ARGB, pixels.x, pixels.y, true), expected (juce::Image::ARGB, pixels.x, pixels.y, true);
+        {
+            juce::Graphics g (drawn);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            EXPECT_FALSE (cache.draw (g, { size, {}, covered }, paint)) << "drawn from the kept parts";
+        }
+        {
+            juce::Graphics g (expected);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+            g.drawImageTransformed (whole, juce::AffineTransform::scale (static_cast<float> (size.x) / static_cast<float> (whole.getWidth()), static_cast<float> (size.y) / static_cast<float> (whole.getHeight())));
+        }
+
+        const auto hole = covered.toFloat().transformedBy (juce::AffineTransform::scale (scale)).getSmallestIntegerContainer();
+        const auto bounds = drawn.getBounds();
+
+        for (const auto& around : { bounds.withBottom (hole.getY()), bounds.withTop (hole.getBottom()), hole.withX (0).withWidth (hole.getX()), hole.withLeft (hole.getRight()).withRight (bounds.getRight()) })
+            EXPECT_EQ (firstDifference (drawn, expected, around), -1) << around.toString();
     }
 }
 }

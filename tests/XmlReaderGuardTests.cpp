@@ -144,7 +144,9 @@ TEST (PlainValues, OnlyPlainOnesPassAndTheReaderTakesEveryValue)
         const auto xml = juce::parseXML (juce::String::fromUTF8 (c.value.data(), static_cast<int> (c.value.size())));
 
         if (c.passes && xml != nullptr)
+        {
             EXPECT_LE (depthOf (*xml), maximumXmlDepth - 2);
+        }
     }
 }
 }

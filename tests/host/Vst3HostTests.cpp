@@ -13,6 +13,8 @@
 #include <juce_audio_processors/format_types/juce_VST3Headers.h>
 #endif
 
+#include <algorithm>
+#include <array>
 #include <limits>
 
 namespace
@@ -60,6 +62,27 @@ juce::String withoutTrailingCommas (const juce::String& text)
 
 // Hosts that know the file list the plug-in from it without loading the module, so it must say
 // what the module itself says.
+// The SDK's conversion of a text to a wide one, which the bundle compiles in from the same patched
+// copy of the framework as this host: a count of characters below zero is no room at all, not a
+// length for memcpy.
+TEST (Vst3SdkTexts, ANegativeCountConvertsNothing)
+{
+    for (const auto count : { -1, -2, std::numeric_limits<Steinberg::int32>::min() })
+    {
+        SCOPED_TRACE (count);
+        std::array<Steinberg::char16, 8> wide {};
+        wide.fill (0x2a);
+
+        EXPECT_EQ (Steinberg::ConstString::multiByteToWideString (wide.data(), "ORBIVEX", count, Steinberg::kCP_Utf8), 0);
+        EXPECT_EQ (std::count (wide.begin(), wide.end(), Steinberg::char16 { 0x2a }), 8) << "nothing was written";
+    }
+
+    std::array<Steinberg::char16, 8> wide {};
+    EXPECT_EQ (Steinberg::ConstString::multiByteToWideString (wide.data(), "ORBIVEX", 8, Steinberg::kCP_Utf8), 7);
+    EXPECT_EQ (wide[6], Steinberg::char16 { 'X' });
+    EXPECT_EQ (wide[7], Steinberg::char16 { 0 });
+}
+
 TEST (Vst3Bundle, ModuleInfoMatchesThePluginsIdentity)
 {
     const auto file = juce::File (bundleUnderTest().path).getChildFile ("Contents/Resources/moduleinfo.json");

@@ -12,7 +12,8 @@ struct EditorTestAccess
     static const EditorAreas& areas (const Editor& e) { return e.layout; }
     static void clearAreas (Editor& e) { static_cast<EditorAreas&> (e.layout) = {}; }
 
-    static const juce::Image& backdrop (const Editor& e) { return e.backdrop.getImage(); }
+    static const BackdropCache& backdrop (const Editor& e) { return e.backdrop; }
+    static BackdropKey backdropKey (const Editor& e) { return e.backdropKey(); }
     static juce::TableListBox& timingTable (Editor& e) { return e.timingTable; }
     static juce::TableListBox& noteChartTable (Editor& e) { return e.noteChartTable; }
     static juce::Label& bpmValue (Editor& e) { return e.bpmValueLabel; }
