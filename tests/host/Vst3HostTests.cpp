@@ -77,8 +77,16 @@ TEST (Vst3SdkTexts, ANegativeCountConvertsNothing)
         EXPECT_EQ (std::count (wide.begin(), wide.end(), Steinberg::char16 { 0x2a }), 8) << "nothing was written";
     }
 
+    // The count a positive one returns is the SDK's per system: Windows' conversion counts the
+    // terminator as well.
+#if JUCE_WINDOWS
+    constexpr Steinberg::int32 converted = 8;
+#else
+    constexpr Steinberg::int32 converted = 7;
+#endif
     std::array<Steinberg::char16, 8> wide {};
-    EXPECT_EQ (Steinberg::ConstString::multiByteToWideString (wide.data(), "ORBIVEX", 8, Steinberg::kCP_Utf8), 7);
+    EXPECT_EQ (Steinberg::ConstString::multiByteToWideString (wide.data(), "ORBIVEX", 8, Steinberg::kCP_Utf8), converted);
+    EXPECT_EQ (wide[0], Steinberg::char16 { 'O' });
     EXPECT_EQ (wide[6], Steinberg::char16 { 'X' });
     EXPECT_EQ (wide[7], Steinberg::char16 { 0 });
 }
