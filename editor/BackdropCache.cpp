@@ -172,6 +172,11 @@ juce::Rectangle<int> BackdropCache::coveredPixels() const
     if (imageKey.covered.getWidth() <= 2 || imageKey.covered.getHeight() <= 2)
         return {};
 
+    // At a scale that is no whole number of physical pixels a point, JUCE 8 places the rows' edges
+    // inside pixels past that margin and blends them with what is beneath: the whole is kept.
+    if (pixels.size.x % imageKey.size.x != 0 || pixels.size.y % imageKey.size.y != 0)
+        return {};
+
     const auto area = imageKey.covered.reduced (1).toFloat().transformedBy (toPixels (imageKey));
     const auto left = static_cast<int> (std::ceil (area.getX()));
     const auto top = static_cast<int> (std::ceil (area.getY()));

@@ -1,6 +1,7 @@
 #include "editor/BackdropCache.h"
 #include "editor/EditorBackdrop.h"
 #include "editor/EditorLayout.h"
+#include "editor/JuceCompat.h"
 #include "editor/SharedArtwork.h"
 #include "support/EditorHarness.h"
 #include "support/EditorTestAccess.h"
@@ -188,9 +189,17 @@ TEST_F (BackdropFixture, TheKeptBackdropLeavesOutOnlyWhatTheRowsCover)
         const auto& kept = EditorTestAccess::backdrop (*editor).getPixels();
         ASSERT_TRUE (kept.isValid());
 
-        const auto wholeBytes = static_cast<size_t> (kept.size.x) * static_cast<size_t> (kept.size.y) * 3;
-        const auto coveredBytes = static_cast<size_t> ((key.covered.getWidth() - 2) * c.scale - 2) * static_cast<size_t> ((key.covered.getHeight() - 2) * c.scale - 2) * 3;
-        EXPECT_LE (kept.getNumBytes(), wholeBytes - coveredBytes);
+        // Only at whole physical pixels a point is the covered area left out.
+        if (kept.size.x % c.w == 0 && kept.size.y % c.h == 0)
+        {
+            const auto wholeBytes = static_cast<size_t> (kept.size.x) * static_cast<size_t> (kept.size.y) * 3;
+            const auto coveredBytes = static_cast<size_t> ((key.covered.getWidth() - 2) * c.scale - 2) * static_cast<size_t> ((key.covered.getHeight() - 2) * c.scale - 2) * 3;
+            EXPECT_LE (kept.getNumBytes(), wholeBytes - coveredBytes);
+        }
+        else
+        {
+            EXPECT_EQ (kept.parts.size(), 1u) << "kept whole";
+        }
 
         EXPECT_EQ (firstDifference (drawn, snapshot (c.scale), drawn.getBounds()), -1) << "repainted from the kept parts";
 
@@ -292,7 +301,7 @@ TEST (BackdropBlits, EveryClipGetsThePixelsOfTheWholeImage)
 
 // With part of it covered, the cache keeps the rest in parts, and every pixel outside the covered
 // area (less its edge pixels) lands where one blit of the whole image puts it.
-TEST (BackdropBlits, APartedBackdropBlitsAsTheWholeOutsideWhatIsCovered)
+TEST (BackdropBlits, AKeptBackdropBlitsAsTheWholeOutsideWhatIsCovered)
 {
     const juce::Point<int> size (601, 431);
     const juce::Rectangle<int> covered (31, 97, 541, 307);
@@ -314,9 +323,18 @@ TEST (BackdropBlits, APartedBackdropBlitsAsTheWholeOutsideWhatIsCovered)
             cache.complete (g, {}, [] (juce::Graphics&) {});
         }
 
+        // Parted only at a whole number of physical pixels a point; kept whole otherwise.
         const auto& kept = cache.getPixels();
-        ASSERT_EQ (kept.parts.size(), 4u);
-        EXPECT_LT (kept.getNumBytes(), static_cast<size_t> (whole.getWidth() * whole.getHeight() * 3) / 2);
+
+        if (exactlyEqual (scale, std::round (scale)))
+        {
+            ASSERT_EQ (kept.parts.size(), 4u);
+            EXPECT_LT (kept.getNumBytes(), static_cast<size_t> (whole.getWidth() * whole.getHeight() * 3) / 2);
+        }
+        else
+        {
+            ASSERT_EQ (kept.parts.size(), 1u);
+        }
 
         juce::Image drawn (juce::Image::ARGB, pixels.x, pixels.y, true), expected (juce::Image::ARGB, pixels.x, pixels.y, true);
         {

@@ -117,9 +117,11 @@ def scale_case(e2e, case):
         session.start_app()
         expected = scaled(run_e2e.DEFAULT_EDITOR_SIZE, case.scale)
         e2e.window = session.find_window("Orbivex")
-        e2e.wait_for_editor(expected, "scale-%g-first" % case.scale)
+        # JUCE 8 rounds a fractional scale's window a pixel up where JUCE 7 rounds it down.
+        tolerance = 0 if float(case.scale).is_integer() else 1
+        e2e.wait_for_editor(expected, "scale-%g-first" % case.scale, tolerance=tolerance)
         e2e.settled(e2e.editor, "the editor after it opened")
-        e2e.wait_for_editor(expected, "scale-%g" % case.scale)
+        e2e.wait_for_editor(expected, "scale-%g" % case.scale, tolerance=tolerance)
         e2e.layout = run_e2e.EditorLayout(e2e.render_tool, *run_e2e.DEFAULT_EDITOR_SIZE)
         copy = e2e.layout.copy_button.centre()
         e2e.expect_copy(

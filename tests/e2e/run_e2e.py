@@ -599,9 +599,10 @@ class EndToEnd:
     def editor_rect(self, rect):
         return Rect(self.editor.x + rect.x, self.editor.y + rect.y, rect.w, rect.h)
 
-    def wait_for_editor(self, expected_size, shot_name, timeout=15.0):
+    def wait_for_editor(self, expected_size, shot_name, timeout=15.0, tolerance=0):
         # A slow machine may still be painting or laying out; look again until the editor is there.
         # Only a look that began after the timeout fails: one slow look must not stand for the program.
+        # tolerance: pixels either side a side may be off (a fractional scale's rounding).
         started = time.monotonic()
         deadline = started + timeout
         looks = 0
@@ -612,7 +613,9 @@ class EndToEnd:
             shot = self.s.screenshot(shot_name)
             try:
                 self.editor = locate_editor(shot, geometry)
-                if (self.editor.w, self.editor.h) == tuple(expected_size):
+                if all(
+                    abs(got - want) <= tolerance for got, want in zip((self.editor.w, self.editor.h), expected_size)
+                ):
                     return shot, geometry
                 problem = "editor is %d x %d, expected %d x %d" % (
                     (self.editor.w, self.editor.h) + tuple(expected_size)
