@@ -53,9 +53,6 @@ def scaled(size, scale):
 
 class ScaleSession(run_e2e.Session):
     xsettings_owner = None
-    # A resource set on the root must outlast the xprop that set it: the server would otherwise
-    # reset, resources and all, when its last client leaves.
-    xvfb_options = ("-noreset",)
 
     def __init__(self, standalone, out_dir):
         super().__init__(standalone, out_dir)

@@ -178,8 +178,10 @@ class EditorLayout:
 
 
 class Session:
-    # More options for the X server, for a session's own kind.
-    xvfb_options = ()
+    # More options for the X server, for a session's own kind. Never reset: a server resets when its
+    # last client leaves (the probe that found it ready, a tool between two starts), and a client
+    # that connects during the reset, a window manager or the program, fails to open the display.
+    xvfb_options = ("-noreset",)
 
     def __init__(self, standalone, out_dir):
         self.standalone = standalone
