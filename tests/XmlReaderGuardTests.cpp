@@ -9,17 +9,6 @@
 namespace
 {
 
-int depthOf (const juce::XmlElement& element)
-{
-    int deepest = 0;
-
-    for (const auto* child : element.getChildIterator())
-        if (! child->isTextElement())
-            deepest = juce::jmax (deepest, depthOf (*child));
-
-    return deepest + 1;
-}
-
 const char* nameOf (XmlShape shape)
 {
     switch (shape)

@@ -7,6 +7,7 @@
 #include "plugin/OrbivexAudioProcessor.h"
 #include "state/XmlReaderGuard.h"
 #include "support/StateChecks.h"
+#include "support/XmlTexts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -21,18 +22,6 @@ namespace
 {
     std::fprintf (stderr, "%s %s\n", what, detail.toRawUTF8());
     std::abort();
-}
-
-// Elements only: the reader keeps text as child elements too, but reads it without going deeper.
-int depthOf (const juce::XmlElement& element)
-{
-    int deepest = 0;
-
-    for (const auto* child : element.getChildIterator())
-        if (! child->isTextElement())
-            deepest = juce::jmax (deepest, depthOf (*child));
-
-    return deepest + 1;
 }
 
 // The framework parses a property file's values again when it saves, whatever they hold.

@@ -2,6 +2,7 @@
 // sized both ways through the LV2 resize interface: the host asks the editor (the editor's
 // LV2UI_Resize), the editor asks the host (the host's ui:resize feature). Needs an X display; the
 // ctest entry OrbivexLv2EditorHostTests runs it on the shared one.
+#include "EditorSize.h"
 #include "Lv2Instance.h"
 #include "support/ScopedHostLocale.h"
 
@@ -25,18 +26,7 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 namespace
 {
 
-struct Size
-{
-    int width, height;
-
-    bool operator== (const Size& other) const { return width == other.width && height == other.height; }
-};
-
-std::ostream& operator<< (std::ostream& os, const Size& size) { return os << size.width << " x " << size.height; }
-
-// The editor's own limits (editor/EditorLayout.h).
-constexpr Size minimumSize { 1040, 620 };
-constexpr Size maximumSize { 1600, 1250 };
+using Size = EditorSize;
 
 // A host's window, on a display connection of the host's own, with the editor embedded in it.
 class EmbeddedEditor

@@ -2,6 +2,7 @@
 // attached to an X window of the host's, with the host's frame (IPlugFrame) and run loop
 // (Linux::IRunLoop), whose file descriptors and timers the host serves from its own thread. Needs
 // an X display; the ctest entry OrbivexVst3EditorHostTests runs it on the shared one.
+#include "EditorSize.h"
 #include "HostedBundle.h"
 
 #include <gtest/gtest.h>
@@ -30,18 +31,7 @@ namespace
 {
 using namespace Steinberg;
 
-struct Size
-{
-    int width, height;
-
-    bool operator== (const Size& other) const { return width == other.width && height == other.height; }
-};
-
-std::ostream& operator<< (std::ostream& os, const Size& size) { return os << size.width << " x " << size.height; }
-
-// The editor's own limits (editor/EditorLayout.h).
-constexpr Size minimumSize { 1040, 620 };
-constexpr Size maximumSize { 1600, 1250 };
+using Size = EditorSize;
 
 ViewRect rectOf (Size size) { return { 0, 0, size.width, size.height }; }
 Size sizeOf (const ViewRect& rect) { return { rect.getWidth(), rect.getHeight() }; }
