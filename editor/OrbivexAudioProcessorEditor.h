@@ -3,6 +3,7 @@
 #include "editor/BackdropCache.h"
 #include "editor/EditorLayout.h"
 #include "editor/HeaderTooltipRegion.h"
+#include "editor/JuceCompat.h"
 #include "editor/NoteChartTableModel.h"
 #include "editor/OpaqueRowsTable.h"
 #include "editor/OrbivexLookAndFeel.h"
@@ -135,7 +136,7 @@ private:
         bool hostSelected = false;
         EditorView view = EditorView::timing;
 
-        bool operator== (const Readouts& other) const noexcept { return bpm == other.bpm && hostSelected == other.hostSelected && view == other.view; }
+        bool operator== (const Readouts& other) const noexcept { return exactlyEqual (bpm, other.bpm) && hostSelected == other.hostSelected && view == other.view; }
     };
 
     std::optional<Readouts> shownReadouts;

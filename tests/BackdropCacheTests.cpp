@@ -193,7 +193,7 @@ TEST_F (BackdropFixture, TheKeptBackdropLeavesOutOnlyWhatTheRowsCover)
         if (kept.size.x % c.w == 0 && kept.size.y % c.h == 0)
         {
             const auto wholeBytes = static_cast<size_t> (kept.size.x) * static_cast<size_t> (kept.size.y) * 3;
-            const auto coveredBytes = static_cast<size_t> ((key.covered.getWidth() - 2) * c.scale - 2) * static_cast<size_t> ((key.covered.getHeight() - 2) * c.scale - 2) * 3;
+            const auto coveredBytes = static_cast<size_t> (static_cast<float> (key.covered.getWidth() - 2) * c.scale - 2.0f) * static_cast<size_t> (static_cast<float> (key.covered.getHeight() - 2) * c.scale - 2.0f) * 3;
             EXPECT_LE (kept.getNumBytes(), wholeBytes - coveredBytes);
         }
         else
